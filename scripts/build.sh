@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what the build needs, then configures and builds into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+"$(dirname "$0")/install_packages.sh" \
+  build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+  librtaudio-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  fonts-liberation fonts-dejavu-core
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j2

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/settings.h"
+#include "buffers/sample_buffer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+
+// Everything the program shares between its parts and threads. One instance
+// lives from start-up to the end; tests make their own.
+struct AppState {
+    std::filesystem::path workingDir;
+
+    Settings settings;
+    std::mutex settingsLock;  // serialises loading and saving the settings file
+
+    BufferStore store;
+
+    // Run-state words: written by the window thread, answered by their worker.
+    std::atomic<int32_t> RecordState{0};  // 0 idle, 1 recording, -1 stop, -2 stopped at end, -100 quit
+    std::atomic<int32_t> PlayState{0};    // 0 idle, 1 Play, 2 Pick, -1 stop, -100 quit
+    std::atomic<int32_t> TxState{0};      // 0 idle, 1..6 text, 10 tune, -1 stop, -100 quit
+
+    std::atomic<int32_t> CaptureWritePos{0};   // Main Buffer index of the next captured block
+    std::atomic<int32_t> PlayShownPos{0};      // index of the sample being heard
+    std::atomic<int32_t> LastActionSecond{0};  // seconds past the hour of the last start
+
+    int32_t AutoSendIndex = 0;      // TX text ticked for automatic sending, 0 none
+    int32_t StartFirstState = 2;    // "Start first" box: 0, 1, 2 indeterminate
+    int32_t savedLineInLevel = -1;  // line-in level held during a transmission
+};

@@ -1,0 +1,41 @@
+#include "app/instance_lock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+int lockedOrClosed(int fd) {
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(const std::filesystem::path& workingDir) : file_(workingDir / lockFileName) {
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        fd_ = lockedOrClosed(fd);
+        if (fd_ >= 0) {
+            ownsFile_ = true;
+            if (::ftruncate(fd_, 0) != 0) {
+                // An unwritable but lockable file still keeps others out.
+            }
+        }
+        return;
+    }
+    const int dirFd = ::open(workingDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = lockedOrClosed(dirFd);
+}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ < 0) return;
+    // Unlink while still holding the lock, so no other copy can lock the old file.
+    if (ownsFile_) ::unlink(file_.c_str());
+    ::close(fd_);
+}

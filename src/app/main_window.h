@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/control_ids.h"
+#include "app/prompts.h"
+
+#include <QMainWindow>
+#include <map>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+
+// The main window. Its handlers stay short: they call the logic of the
+// subsystem folders and set captions. Handlers of each subsystem live in
+// their own main_window_*.cpp file.
+class CMainDlg : public QMainWindow {
+    Q_OBJECT
+
+public:
+    CMainDlg(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // The start-up sequence. False when it ended in `shutdown`; the window
+    // must then not be shown.
+    bool OnInitDialog();
+    void shutdown(int save);
+    bool hasShutDown() const { return shutDown_; }
+
+    // Controls and menu commands by their resource numbers.
+    QWidget* control(int id) const;
+    QWidget* control(Ctl id) const { return control(ctl(id)); }
+    QAbstractButton* button(Ctl id) const;
+    QAction* menuCommand(int id) const;
+    QAction* menuCommand(Cmd id) const { return menuCommand(cmd(id)); }
+    QWidget* waveViewArea() const { return waveView_; }
+    QWidget* clockArea() const { return clockPanel_; }
+
+    AppState& state() { return state_; }
+    Prompts& prompts() { return prompts_; }
+
+    // Settings (file and defaults), with their messages.
+    int loadSettings();
+    int saveSettings();
+    void setDefaultSettings();
+
+    // Buffer store.
+    void resizeLoopBuffer(int32_t oldRate, int32_t newRate);
+    void selectBuffer(int n);
+    void clearBuffer(int n);
+    void clearAllBuffers();
+
+    // Derived control states, title, focus.
+    void updateControls();
+    void updateDecodeMenu();
+    void updateTitle();
+    void returnFocus(bool alsoFromEdit = false);
+
+    // Drawing entry points of the wave view.
+    void drawWave();
+    void refreshPanel();
+
+    // Toggles shown on their buttons.
+    void OnPlayPlus();
+    void OnTonePlus();
+    void OnFollow();
+    void showStartFirst();
+    void showPttActive();
+    void showAutoPeriod();
+    void showCallFields();
+
+    // Playback stop; waits until the playback worker is idle.
+    void OnStop();
+
+    // Message box of the main window, captioned with the program's name.
+    void showMessage(const std::string& text, const std::string& detail = {});
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void connectBufferCommands();
+    void OnCancel();
+    void OnAbout();
+    void setPressed(Ctl id, bool pressed);
+    void setCaption(Ctl id, const QString& caption);
+    void setMenuEnabled(int id, bool enabled);
+
+    AppState& state_;
+    Prompts& prompts_;
+    std::map<int, QWidget*> controls_;
+    std::map<int, QAction*> commands_;
+    QWidget* waveView_ = nullptr;
+    QWidget* clockPanel_ = nullptr;
+    bool shutDown_ = false;
+
+    friend class MainWindowLayout;
+};

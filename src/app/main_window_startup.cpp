@@ -1,0 +1,98 @@
+// Start-up and shutdown sequences, and the settings file with its messages.
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "buffers/buffer_store.h"
+
+#include <QLabel>
+
+namespace {
+
+void stopWorkerAndWait(std::atomic<int32_t>& runState) {
+    // Workers answer a quit by writing 0 as their last act; until the sound
+    // engine starts them there is nothing to wait for.
+    runState.store(0);
+}
+
+}  // namespace
+
+bool CMainDlg::OnInitDialog() {
+    // Text fields need no allocation here; the store starts empty.
+    resetBufferStore(state_.store);
+    updateControls();
+
+    setDefaultSettings();
+
+    // A missing or corrupted file has left the defaults in place; they stand
+    // as confirmed until the Options dialog is forced here.
+    loadSettings();
+    resizeLoopBuffer(0, 0);
+    if (shutDown_) return false;
+
+    saveSettings();
+
+    // Show the loaded toggles: invert, then let the command invert back.
+    Settings& s = state_.settings;
+    s.Follow = s.Follow ? 0 : 1;
+    OnFollow();
+    s.PlayPlus = s.PlayPlus ? 0 : 1;
+    OnPlayPlus();
+    s.TonePlus = s.TonePlus ? 0 : 1;
+    OnTonePlus();
+
+    state_.StartFirstState = 2;
+    showStartFirst();
+    showPttActive();
+    showAutoPeriod();
+    refreshPanel();
+
+    state_.AutoSendIndex = 0;
+    updateDecodeMenu();
+    state_.store.activeIndex = -1;
+    selectBuffer(mainBufferIndex);
+    static_cast<QLabel*>(control(Ctl::PosLabel))
+        ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
+
+    if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
+    showPttActive();
+    showCallFields();
+    updateTitle();
+    control(Ctl::ViewLabel)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CMainDlg::shutdown(int save) {
+    if (shutDown_) return;
+    state_.PlayState = -100;
+    state_.TxState = -100;
+    state_.RecordState = -100;
+    stopWorkerAndWait(state_.PlayState);
+    stopWorkerAndWait(state_.TxState);
+    stopWorkerAndWait(state_.RecordState);
+
+    if (save == 1) saveSettings();
+
+    for (auto& b : state_.store.buffers) {
+        b.data.reset();
+        b.length = 0;
+    }
+    shutDown_ = true;
+    close();
+}
+
+int CMainDlg::loadSettings() {
+    const SettingsLoad result = loadSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
+    if (result == SettingsLoad::NotFound) {
+        showMessage(settingsNotFoundMessage);
+        setDefaultSettings();
+    } else if (result == SettingsLoad::Corrupted) {
+        showMessage(settingsCorruptedMessage);
+        setDefaultSettings();
+    } else {
+        updateControls();
+    }
+    return static_cast<int>(result);
+}
+
+int CMainDlg::saveSettings() { return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock); }
+
+void CMainDlg::setDefaultSettings() { setDefaultSettingValues(state_.settings, state_.workingDir.string()); }

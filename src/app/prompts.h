@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Every modal question the program asks the operator. The program shows Qt
+// dialogs; tests answer from a script and keep every text shown.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box with an OK button. `detail` explains a system failure
+    // (for example the sound server's own reason) and may be empty.
+    virtual void message(const std::string& text, const std::string& caption,
+                         const std::string& detail = {}) = 0;
+
+    // The exit confirmation: true for "&Yes".
+    virtual bool confirmExit() = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/live_int.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The whole persistent configuration. Fields carry the names of their keys in
+// "pingvale.ini"; texts hold at most capacity - 1 characters, as the file and
+// the dialogs allow.
+struct Settings {
+    std::string ToRadio;
+    std::string Report;
+    std::string TXPort;
+    LiveInt Period;
+    std::string TX[6];  // TX1..TX6
+    std::string TC[6];  // TC1..TC6
+    std::string NewCall;
+    std::string FileDir;
+    LiveInt SampleRate;
+    LiveInt PixelDensity;
+    LiveInt SpaceDelay;
+    LiveInt TXDelay;
+    LiveInt PTTActive;
+    LiveInt QuickView;
+    LiveInt AutoPeriod;
+    LiveInt LoopRecording;
+    LiveInt FullDuplex;
+    LiveInt ReverseAudio;
+    LiveInt DecodeSpeed;
+    LiveInt PlaySpeed;
+    LiveInt PlayTone;
+    LiveInt PlayPlus;
+    LiveInt TonePlus;
+    LiveInt TXSpeed;
+    LiveInt TXTone;
+    LiveInt PlayVol;
+    LiveInt RecVol;
+    LiveInt Follow;
+    LiveInt CustomTexts;
+    LiveInt WaveBk;
+    LiveInt WaveLine;
+    LiveInt WaveSignal;
+    LiveInt WavePick;
+    LiveInt WavePlayPos;
+    LiveInt WaveRecord;
+    LiveInt WaveAnalyze;
+    LiveInt ClockBk;
+    LiveInt ClockDate;
+    LiveInt ClockTime;
+    LiveInt DecodeFreq;
+    LiveInt DecodeWidth;
+    LiveInt MixerDevice;
+    LiveInt MixerLineIn;
+    LiveInt MixerWaveOut;
+    LiveInt MixerMute;
+    LiveInt MuteOnExit;
+
+    bool operator==(const Settings& other) const;
+};
+
+// One line of the settings file: its key and where the value lives.
+struct SettingsField {
+    const char* key;
+    std::variant<std::string Settings::*, std::string (Settings::*)[6], LiveInt Settings::*> member;
+    int arrayIndex;  // for TX/TC, else 0
+    int capacity;    // text capacity counting the terminating zero; 0 for numbers
+
+    bool isText() const { return !std::holds_alternative<LiveInt Settings::*>(member); }
+    std::string& text(Settings& s) const;
+    const std::string& text(const Settings& s) const;
+    LiveInt& number(Settings& s) const;
+    const LiveInt& number(const Settings& s) const;
+};
+
+constexpr int settingsFieldCount = 56;
+const std::vector<SettingsField>& settingsFields();
+
+// Puts every field to its default. `workingDir` gives the default FileDir.
+// The mixer lines stay 0 here; the mixer layer picks them afterwards.
+void setDefaultSettingValues(Settings& s, const std::string& workingDir);
+
+// Values that would make the program divide by zero or fail.
+bool settingsAreUsable(const Settings& s);

@@ -1,0 +1,148 @@
+#include "app/settings_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Room of the line reader, counting the line end and a terminating zero: the
+// classic 97 characters before the line end, or more where a field's own
+// capacity needs it so that whatever the program writes reads back.
+constexpr size_t classicLineRoom = 99;
+
+size_t lineRoom(const SettingsField& f) {
+    const size_t needed = std::strlen(f.key) + 1 + (f.capacity > 0 ? f.capacity - 1 : 0) + 2;
+    return std::max(classicLineRoom, needed);
+}
+
+// Reads like fgets with `room` bytes: at most room - 1 characters including
+// the line end; CR LF counts as one line end. The line end is dropped.
+class LineReader {
+public:
+    explicit LineReader(std::string_view content) : rest_(content) {}
+
+    std::optional<std::string> next(size_t room) {
+        if (rest_.empty()) return std::nullopt;
+        std::string piece;
+        size_t taken = 0;
+        while (!rest_.empty() && taken + 1 < room) {
+            if (rest_.substr(0, 2) == "\r\n" || rest_.front() == '\n') {
+                rest_.remove_prefix(rest_.front() == '\r' ? 2 : 1);
+                return piece;
+            }
+            piece.push_back(rest_.front());
+            rest_.remove_prefix(1);
+            ++taken;
+        }
+        return piece;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+int32_t parseNumber(std::string_view v) {
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || (v[i] >= '\t' && v[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+    int64_t value = 0;
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (v[i] - '0'), limit);
+    }
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// A text as C would see it: up to its first zero byte.
+std::string cString(std::string_view v) { return std::string(v.substr(0, v.find('\0'))); }
+
+void createWavFolder(const fs::path& workingDir) {
+    std::error_code ignored;
+    fs::create_directory(workingDir / wavFolderName, ignored);
+}
+
+bool writeAll(const fs::path& path, const std::string& content) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+std::string formatSettingsFile(const Settings& s) {
+    std::string out;
+    for (const auto& f : settingsFields()) {
+        out += f.key;
+        out += '=';
+        out += f.isText() ? f.text(s) : std::to_string(f.number(s).get());
+        out += "\r\n";
+    }
+    return out;
+}
+
+SettingsLoad parseSettingsFile(std::string_view content, Settings& s) {
+    LineReader reader(content);
+    bool corrupted = false;
+    for (const auto& f : settingsFields()) {
+        const std::optional<std::string> line = reader.next(lineRoom(f));
+        const std::string prefix = std::string(f.key) + "=";
+        if (!line || line->compare(0, prefix.size(), prefix) != 0) {
+            corrupted = true;
+            continue;
+        }
+        const std::string_view value = std::string_view(*line).substr(prefix.size());
+        if (!f.isText()) {
+            f.number(s) = parseNumber(value);
+        } else if (f.capacity == 21) {
+            f.text(s) = cString(value.substr(0, 18));
+        } else {
+            f.text(s) = cString(value);
+        }
+    }
+    if (!corrupted && !settingsAreUsable(s)) corrupted = true;
+    return corrupted ? SettingsLoad::Corrupted : SettingsLoad::Read;
+}
+
+int saveSettingsFile(const fs::path& workingDir, const Settings& s, std::mutex& lock) {
+    std::lock_guard guard(lock);
+    createWavFolder(workingDir);
+    const fs::path target = workingDir / settingsFileName;
+    const fs::path temporary = workingDir / (std::string(settingsFileName) + ".new");
+    if (!writeAll(temporary, formatSettingsFile(s))) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return 1;
+    }
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return 1;
+    }
+    return 0;
+}
+
+SettingsLoad loadSettingsFile(const fs::path& workingDir, Settings& s, std::mutex& lock) {
+    std::lock_guard guard(lock);
+    createWavFolder(workingDir);
+    std::ifstream in(workingDir / settingsFileName, std::ios::binary);
+    if (!in) return SettingsLoad::NotFound;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parseSettingsFile(content, s);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* settingsFileName = "pingvale.ini";
+inline constexpr const char* wavFolderName = "wav";
+inline constexpr const char* settingsNotFoundMessage = "Pingvale.INI file not found, using default";
+inline constexpr const char* settingsCorruptedMessage = "Pingvale.INI file corrupted, using default";
+
+enum class SettingsLoad { Read = 0, NotFound = 1, Corrupted = 2 };
+
+// The 56 lines, "key=value" each with CR LF.
+std::string formatSettingsFile(const Settings& s);
+
+// Reads the lines in field order into `s`. Fields whose line does not match
+// are left alone; the caller replaces everything by defaults on Corrupted.
+SettingsLoad parseSettingsFile(std::string_view content, Settings& s);
+
+// Both hold `lock` for their whole run and make the "wav" folder first.
+// Saving goes through a temporary file renamed over the old one, so an
+// interrupted save never leaves a truncated file. Returns 0, or 1 on failure.
+int saveSettingsFile(const std::filesystem::path& workingDir, const Settings& s, std::mutex& lock);
+SettingsLoad loadSettingsFile(const std::filesystem::path& workingDir, Settings& s, std::mutex& lock);

@@ -1,0 +1,9 @@
+// Wave view handlers of the main window.
+#include "app/main_window.h"
+
+void CMainDlg::drawWave() { waveViewArea()->update(); }
+
+void CMainDlg::refreshPanel() {
+    updateControls();
+    returnFocus();
+}

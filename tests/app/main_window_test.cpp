@@ -1,0 +1,277 @@
+#include "app/settings_file.h"
+#include "support/main_window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <functional>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+Settings defaultsIn(const std::filesystem::path& dir) {
+    Settings s;
+    setDefaultSettingValues(s, dir.string());
+    return s;
+}
+
+std::string fileWith(const std::filesystem::path& dir, void (*change)(Settings&)) {
+    Settings s = defaultsIn(dir);
+    change(s);
+    return formatSettingsFile(s);
+}
+
+void sendKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// Closes whatever modal dialog opens next and hands it to `inspect` first.
+void whenDialogOpens(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        inspect(dialog);
+        dialog->close();
+    });
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryUsesTheDefaultsAndExitSavesThem) {
+    ASSERT_TRUE(start());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Pingvale.INI file not found, using default");
+    EXPECT_EQ(prompts.messages[0].caption, "Pingvale");
+    EXPECT_EQ(state.store.activeIndex, 0);
+    EXPECT_EQ(caption(Ctl::MainBuffer), "*** Main Buffer ***");
+    EXPECT_TRUE(pressed(Ctl::MainBuffer));
+    EXPECT_EQ(state.store.main().length, 1323000);
+    EXPECT_EQ(labelText(Ctl::PosLabel), "Pos:0000000/1323000");
+    EXPECT_EQ(window->windowTitle(), "Pingvale 2000 (01.07.2000) by QZ7XK ");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "wav"));
+
+    trigger(Cmd::Exit);
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(prompts.exitQuestions, 0);
+    const std::string saved = readFile(dir / "pingvale.ini");
+    EXPECT_EQ(saved, formatSettingsFile(defaultsIn(dir.path())));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 56);
+}
+
+TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
+    ASSERT_TRUE(start());
+    struct Expect {
+        Ctl id;
+        const char* caption;
+        QRect rect;
+    };
+    for (const Expect& e : std::initializer_list<Expect>{
+             {Ctl::Record, "&Record", {0, 41, 53, 23}},
+             {Ctl::Stop, "&Stop", {57, 41, 53, 23}},
+             {Ctl::Play, "&Play", {114, 41, 53, 23}},
+             {Ctl::SendStop, "Send\nSt&op", {563, 333, 45, 76}},
+             {Ctl::GenerateTxTexts, "&Generate TX texts", {3, 379, 165, 16}},
+             {static_cast<Ctl>(1039), "Send &6", {513, 413, 47, 16}},
+             {static_cast<Ctl>(1010), "10", {587, 0, 45, 18}},
+         }) {
+        EXPECT_EQ(caption(e.id), e.caption);
+        EXPECT_EQ(window->control(e.id)->geometry(), e.rect) << ctl(e.id);
+    }
+    for (int id : {1000, 1011, 1016, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1061, 1067, 1068,
+                   1074, 1078, 1099, 1110, 1113, 1115}) {
+        EXPECT_NE(window->control(id), nullptr) << id;
+    }
+    EXPECT_EQ(window->waveViewArea()->geometry(), QRect(170, 40, 445, 173));
+    EXPECT_EQ(window->clockArea()->geometry(), QRect(175, 249, 451, 58));
+}
+
+TEST_F(MainWindowTest, MenuHasEveryCommandWithItsText) {
+    ASSERT_TRUE(start());
+    const std::vector<std::pair<int, QString>> items = {
+        {57601, "&Open\tCtrl+O"},         {32772, "&Save As...\tCtrl+S"},  {32773, "O&ptions...\tCtrl+P"},
+        {32793, "Colors...\tCtrl+C"},     {32796, "Decode...\tCtrl+D"},    {32797, "Mixer...\tCtrl+I"},
+        {32774, "E&xit\tAlt+X"},          {32775, "&Clear All\tCtrl+DEL"}, {32776, "Clear Main"},
+        {32777, "Clear Buf01"},           {32786, "Clear Buf10"},          {32787, "Change Volume\tCtrl+V"},
+        {32788, "Playback mixer\tCtrl+M"}, {32789, "Recording mixer\tCtrl+R"}, {32794, "&Decode"},
+        {32795, " "},                     {32790, "Pingvale 2000 Manual"}, {32792, "About Pingvale"},
+    };
+    for (const auto& [id, text] : items) {
+        ASSERT_NE(window->menuCommand(id), nullptr) << id;
+        EXPECT_EQ(window->menuCommand(id)->text(), text) << id;
+    }
+    QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 5);
+    EXPECT_EQ(bar[0]->text(), "&File");
+    EXPECT_EQ(bar[1]->text(), "&Buffer");
+    EXPECT_EQ(bar[2]->text(), "Too&ls");
+    EXPECT_EQ(bar[3], window->menuCommand(Cmd::DecodeMenu));
+    EXPECT_EQ(bar[4], window->menuCommand(Cmd::DecodeResult));
+    EXPECT_FALSE(enabled(Cmd::DecodeResult));
+}
+
+TEST_F(MainWindowTest, ControlStatesFollowTheBuffers) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(enabled(Ctl::Play));
+    EXPECT_FALSE(enabled(Ctl::Pick));
+    EXPECT_FALSE(enabled(Ctl::Decode));
+    EXPECT_FALSE(enabled(Cmd::DecodeMenu));
+    EXPECT_TRUE(enabled(Cmd::SaveAs));
+    EXPECT_TRUE(enabled(Cmd::ClearAll));
+    EXPECT_TRUE(enabled(Cmd::ClearMain));
+    EXPECT_FALSE(enabled(Cmd::ClearBuf01));
+
+    click(static_cast<Ctl>(1003));
+    EXPECT_EQ(caption(static_cast<Ctl>(1003)), "** 03 **");
+    EXPECT_TRUE(pressed(static_cast<Ctl>(1003)));
+    EXPECT_EQ(caption(Ctl::MainBuffer), "Main Buffer");
+    EXPECT_FALSE(pressed(Ctl::MainBuffer));
+    EXPECT_FALSE(enabled(Ctl::Play));
+    EXPECT_FALSE(enabled(Cmd::SaveAs));
+    EXPECT_FALSE(enabled(Cmd::ChangeVolume));
+
+    // A side buffer with samples and a block.
+    SampleBuffer& three = state.store.buffers[3];
+    three.data = std::make_unique<int8_t[]>(1000);
+    three.length = 1000;
+    three.blockStart = 100;
+    three.blockEnd = 200;
+    three.name = "ping.wav";
+    window->selectBuffer(3);
+    EXPECT_TRUE(enabled(Ctl::Decode));
+    EXPECT_TRUE(enabled(Ctl::ZoomIn));
+    EXPECT_TRUE(enabled(Cmd::DecodeMenu));
+    EXPECT_TRUE(enabled(static_cast<Cmd>(32779)));
+    EXPECT_EQ(window->windowTitle(), "Pingvale 2000 (01.07.2000) by QZ7XK [ping.wav] ");
+
+    trigger(static_cast<Cmd>(32779));  // "Clear Buf03"
+    EXPECT_FALSE(three.holdsSamples());
+    EXPECT_FALSE(enabled(static_cast<Cmd>(32779)));
+    EXPECT_FALSE(enabled(Ctl::Decode));
+}
+
+TEST_F(MainWindowTest, ClearAllEmptiesSideBuffersAndSelectsTheMainBuffer) {
+    ASSERT_TRUE(start());
+    for (int n : {2, 7}) {
+        state.store.buffers[n].data = std::make_unique<int8_t[]>(10);
+        state.store.buffers[n].length = 10;
+    }
+    state.store.main().data[500] = 42;
+    state.store.main().blockEnd = 900;
+    window->selectBuffer(7);
+    trigger(Cmd::ClearAll);
+    EXPECT_EQ(state.store.activeIndex, 0);
+    EXPECT_FALSE(state.store.buffers[2].holdsSamples());
+    EXPECT_FALSE(state.store.buffers[7].holdsSamples());
+    EXPECT_EQ(state.store.main().data[500], 0);
+    EXPECT_EQ(state.store.main().length, 1323000);
+    EXPECT_FALSE(state.store.main().hasBlock());
+    EXPECT_EQ(caption(Ctl::MainBuffer), "*** Main Buffer ***");
+}
+
+TEST_F(MainWindowTest, CloseBoxAsksFirstAndNoKeepsTheWindow) {
+    ASSERT_TRUE(start());
+    window->close();
+    EXPECT_EQ(prompts.exitQuestions, 1);
+    EXPECT_FALSE(window->hasShutDown());
+    EXPECT_TRUE(window->isVisible());
+
+    sendKey(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(prompts.exitQuestions, 2);
+    EXPECT_FALSE(window->hasShutDown());
+
+    std::filesystem::remove(dir / "pingvale.ini");
+    prompts.exitAnswers.push_back(true);
+    window->close();
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_TRUE(std::filesystem::exists(dir / "pingvale.ini"));
+}
+
+TEST_F(MainWindowTest, EnterNeverClosesTheWindow) {
+    ASSERT_TRUE(start());
+    sendKey(window.get(), Qt::Key_Return);
+    sendKey(window.get(), Qt::Key_Enter);
+    EXPECT_EQ(prompts.exitQuestions, 0);
+    EXPECT_FALSE(window->hasShutDown());
+}
+
+TEST_F(MainWindowTest, SavedSettingsAreShownOnTheirButtons) {
+    writeFile(dir / "pingvale.ini", fileWith(dir.path(), [](Settings& s) {
+                  s.Period = 10;
+                  s.SampleRate = 8000;
+                  s.Follow = 1;
+                  s.PlayPlus = 0;
+                  s.TXPort = "COM2";
+                  s.PTTActive = 1;
+                  s.AutoPeriod = 1;
+                  s.ToRadio = "QZ3RTW/P";
+              }));
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(state.store.main().length, 80000);
+    EXPECT_EQ(caption(Ctl::Follow), "* Follo&w *");
+    EXPECT_TRUE(pressed(Ctl::Follow));
+    EXPECT_EQ(caption(Ctl::PlayPlus), "-");
+    EXPECT_EQ(caption(Ctl::TonePlus), "+");
+    EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is ON (COM2)");
+    EXPECT_EQ(caption(Ctl::AutoPeriod), "&Auto Period is ON");
+    EXPECT_EQ(qobject_cast<QCheckBox*>(window->control(Ctl::StartFirst))->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(state.settings.Follow, 1);
+    EXPECT_EQ(state.settings.PlayPlus, 0);
+}
+
+TEST_F(MainWindowTest, CorruptedFileGivesItsMessageAndTheDefaults) {
+    writeFile(dir / "pingvale.ini", fileWith(dir.path(), [](Settings& s) { s.Period = 0; }));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Pingvale.INI file corrupted, using default"});
+    EXPECT_EQ(state.settings.Period, 60);
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaultsIn(dir.path())));
+}
+
+TEST_F(MainWindowTest, MainBufferThatCannotBeHadEndsWithoutSaving) {
+    const std::string content = fileWith(dir.path(), [](Settings& s) {
+        s.Period = 60000;
+        s.SampleRate = 44100;
+    });
+    writeFile(dir / "pingvale.ini", content);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Not enough memory"});
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), content);
+}
+
+TEST_F(MainWindowTest, UnwritableWorkingDirectoryStillStarts) {
+    state.workingDir = dir / "not-there";
+    ASSERT_TRUE(start());
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Pingvale.INI file not found, using default"});
+    EXPECT_EQ(window->saveSettings(), 1);
+    trigger(Cmd::Exit);
+    EXPECT_TRUE(window->hasShutDown());
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsTheVersion) {
+    ASSERT_TRUE(start());
+    QString shown;
+    QString title;
+    whenDialogOpens([&](QWidget* about) {
+        title = about->windowTitle();
+        shown = about->findChild<QLabel*>("ctl1077")->text();
+    });
+    trigger(Cmd::About);
+    EXPECT_EQ(title, "About Pingvale 2000");
+    EXPECT_EQ(shown, "Pingvale 2000 (01.07.2000) (25.06.1999)");
+}
+
+TEST_F(MainWindowTest, EditsTurnLettersIntoCapitals) {
+    ASSERT_TRUE(start());
+    auto* edit = qobject_cast<QLineEdit*>(window->control(Ctl::ToRadio));
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert("qz3rtw");
+    EXPECT_EQ(edit->text(), "QZ3RTW");
+}

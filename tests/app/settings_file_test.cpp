@@ -1,0 +1,211 @@
+#include "app/settings_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+Settings defaults() {
+    Settings s;
+    setDefaultSettingValues(s, "/home/op");
+    return s;
+}
+
+std::vector<std::string> lines(const std::string& content) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = content.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        out.push_back(content.substr(start, end - start));
+    }
+    if (start < content.size()) out.push_back(content.substr(start));
+    return out;
+}
+
+std::string join(const std::vector<std::string>& ls) {
+    std::string out;
+    for (const auto& l : ls) out += l + "\r\n";
+    return out;
+}
+
+// The default file, line by line, with one line replaced.
+std::string defaultsWith(int lineIndex, const std::string& replacement) {
+    auto ls = lines(formatSettingsFile(defaults()));
+    ls[static_cast<size_t>(lineIndex)] = replacement;
+    return join(ls);
+}
+
+int indexOf(const std::string& key) {
+    const auto& fields = settingsFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (key == fields[i].key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(SettingsFile, DefaultFileIsTheFiftySixLinesInOrder) {
+    const std::string content = formatSettingsFile(defaults());
+    const auto ls = lines(content);
+    ASSERT_EQ(ls.size(), 56u);
+    EXPECT_EQ(content.substr(content.size() - 2), "\r\n");
+    const std::vector<std::string> expected = {
+        "ToRadio=QZ3RTW", "Report=27", "TXPort=None", "Period=60", "TX1= ", "TX2= ", "TX3= ", "TX4= ",
+        "TX5= ", "TX6= ", "TC1=<", "TC2=<", "TC3=<", "TC4=<", "TC5=<", "TC6=<", "NewCall=QZ7XK",
+        "FileDir=/home/op/wav", "SampleRate=22050", "PixelDensity=10000", "SpaceDelay=1000", "TXDelay=250",
+        "PTTActive=0", "QuickView=1", "AutoPeriod=0", "LoopRecording=1", "FullDuplex=1", "ReverseAudio=0",
+        "DecodeSpeed=2000", "PlaySpeed=1", "PlayTone=0", "PlayPlus=1", "TonePlus=1", "TXSpeed=2000",
+        "TXTone=2000", "PlayVol=5000", "RecVol=5000", "Follow=0", "CustomTexts=0", "WaveBk=538976288",
+        "WaveLine=-2139062144", "WaveSignal=65280", "WavePick=-1", "WavePlayPos=16776960", "WaveRecord=255",
+        "WaveAnalyze=-16711681", "ClockBk=538976288", "ClockDate=-1", "ClockTime=65280", "DecodeFreq=2000",
+        "DecodeWidth=1500", "MixerDevice=0", "MixerLineIn=0", "MixerWaveOut=0", "MixerMute=0", "MuteOnExit=1",
+    };
+    EXPECT_EQ(ls, expected);
+}
+
+TEST(SettingsFile, WrittenValuesReadBackIncludingNegativeColoursAndLongTexts) {
+    Settings written = defaults();
+    written.WaveLine = -2139062144;
+    written.ClockTime = -5;
+    written.TX[2] = std::string(100, 'E');  // longer than the classic line allows
+    written.FileDir = "/" + std::string(499, 'd');
+    written.ToRadio = "QZ3RTW/P";
+    written.Period = 30;
+    Settings read = defaults();
+    read.WaveLine = 0;
+    ASSERT_EQ(parseSettingsFile(formatSettingsFile(written), read), SettingsLoad::Read);
+    EXPECT_TRUE(read == written);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string content;
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
+
+class CorruptedFile : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptedFile, IsReportedAsCorrupted) {
+    Settings s = defaults();
+    EXPECT_EQ(parseSettingsFile(GetParam().content, s), SettingsLoad::Corrupted);
+}
+
+std::vector<CorruptCase> corruptCases() {
+    auto ls = lines(formatSettingsFile(defaults()));
+    auto swapped = ls;
+    std::swap(swapped[3], swapped[4]);
+    auto short55 = ls;
+    short55.pop_back();
+    auto unterminatedLast = formatSettingsFile(defaults());
+    const std::string binary("\x00\xff\x13\x37PK\x03\x04\r\n\x00", 12);
+    return {
+        {"Empty", ""},
+        {"TwoLinesSwapped", join(swapped)},
+        {"KeyInOtherCase", defaultsWith(3, "period=60")},
+        {"FiftyFiveLines", join(short55)},
+        {"Binary", binary},
+        {"LineBeyondTheClassicLimit", defaultsWith(4, "TX1=" + std::string(101, 'A'))},
+        {"KeyWithBlankBeforeEquals", defaultsWith(3, "Period =60")},
+        {"PeriodZero", defaultsWith(indexOf("Period"), "Period=0")},
+        {"PeriodNegative", defaultsWith(indexOf("Period"), "Period=-60")},
+        {"PixelDensityZero", defaultsWith(indexOf("PixelDensity"), "PixelDensity=0")},
+        {"TXSpeedZero", defaultsWith(indexOf("TXSpeed"), "TXSpeed=abc")},
+        {"DecodeSpeedNegative", defaultsWith(indexOf("DecodeSpeed"), "DecodeSpeed=-1")},
+        {"SampleRateBelow8000", defaultsWith(indexOf("SampleRate"), "SampleRate=7999")},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CorruptedFile, ::testing::ValuesIn(corruptCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ValueCase {
+    const char* name;
+    std::string line;
+    std::string key;
+    std::string expected;  // as the file would write it again
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadValue : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ReadValue, TakesTheValueAsTheFileReaderDoes) {
+    const ValueCase& c = GetParam();
+    const int i = indexOf(c.key);
+    Settings s = defaults();
+    ASSERT_EQ(parseSettingsFile(defaultsWith(i, c.line), s), SettingsLoad::Read);
+    const std::string again = lines(formatSettingsFile(s))[static_cast<size_t>(i)];
+    EXPECT_EQ(again, c.key + "=" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ReadValue,
+    ::testing::Values(ValueCase{"LettersGiveZero", "TXDelay=abc", "TXDelay", "0"},
+                      ValueCase{"BlankBeforeDigits", "TXDelay= 45", "TXDelay", "45"},
+                      ValueCase{"LeadingDigitsOnly", "TXDelay=12ms", "TXDelay", "12"},
+                      ValueCase{"PlusSign", "SpaceDelay=+7", "SpaceDelay", "7"},
+                      ValueCase{"NoRangeCheck", "PlaySpeed=5000", "PlaySpeed", "5000"},
+                      ValueCase{"TooLargeSaturates", "WaveBk=99999999999", "WaveBk", "2147483647"},
+                      ValueCase{"CallKeepsEighteen", "ToRadio=ABCDEFGHIJKLMNOPQRSTUVWXY", "ToRadio",
+                                "ABCDEFGHIJKLMNOPQR"},
+                      ValueCase{"EmptyText", "Report=", "Report", ""},
+                      ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1",
+                                std::string(93, 'T')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFile, LinesAfterTheFiftySixthAreIgnored) {
+    Settings s = defaults();
+    EXPECT_EQ(parseSettingsFile(formatSettingsFile(defaults()) + "Extra=1\r\n", s), SettingsLoad::Read);
+}
+
+TEST(SettingsFile, PlainLineFeedsAndAMissingLastLineEndAreRead) {
+    std::string content = formatSettingsFile(defaults());
+    std::string lf;
+    for (char c : content) {
+        if (c != '\r') lf += c;
+    }
+    lf.pop_back();
+    Settings s = defaults();
+    EXPECT_EQ(parseSettingsFile(lf, s), SettingsLoad::Read);
+}
+
+TEST(SettingsFile, MissingFileIsNotFoundAndTheWavFolderIsMade) {
+    TempDir dir;
+    std::mutex lock;
+    Settings s = defaults();
+    EXPECT_EQ(loadSettingsFile(dir.path(), s, lock), SettingsLoad::NotFound);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "wav"));
+}
+
+TEST(SettingsFile, SaveWritesTheFileAndLeavesNoTemporary) {
+    TempDir dir;
+    std::mutex lock;
+    ASSERT_EQ(saveSettingsFile(dir.path(), defaults(), lock), 0);
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaults()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "wav"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"pingvale.ini", "wav"}));
+    Settings back;
+    EXPECT_EQ(loadSettingsFile(dir.path(), back, lock), SettingsLoad::Read);
+    EXPECT_TRUE(back == defaults());
+}
+
+TEST(SettingsFile, FailedSaveKeepsTheOldFileWhole) {
+    TempDir dir;
+    std::mutex lock;
+    writeFile(dir / "pingvale.ini", "old");
+    std::filesystem::create_directory(dir / "pingvale.ini.new");  // the temporary cannot be written
+    EXPECT_EQ(saveSettingsFile(dir.path(), defaults(), lock), 1);
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), "old");
+}
+
+TEST(SettingsFile, SaveIntoAMissingDirectoryFails) {
+    TempDir dir;
+    std::mutex lock;
+    EXPECT_EQ(saveSettingsFile(dir / "gone" / "deeper", defaults(), lock), 1);
+}

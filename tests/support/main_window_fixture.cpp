@@ -1,0 +1,35 @@
+#include "support/main_window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+
+MainWindowTest::MainWindowTest() {
+    state.workingDir = dir.path();
+    window = std::make_unique<CMainDlg>(state, prompts);
+}
+
+MainWindowTest::~MainWindowTest() {
+    if (window && !window->hasShutDown()) window->shutdown(0);
+}
+
+bool MainWindowTest::start() {
+    if (!window->OnInitDialog()) return false;
+    window->show();
+    window->activateWindow();
+    return true;
+}
+
+void MainWindowTest::click(Ctl id) { window->button(id)->click(); }
+
+void MainWindowTest::trigger(Cmd id) { window->menuCommand(id)->trigger(); }
+
+QString MainWindowTest::caption(Ctl id) const { return window->button(id)->text(); }
+
+QString MainWindowTest::labelText(Ctl id) const { return qobject_cast<QLabel*>(window->control(id))->text(); }
+
+bool MainWindowTest::enabled(Ctl id) const { return window->control(id)->isEnabled(); }
+
+bool MainWindowTest::enabled(Cmd id) const { return window->menuCommand(id)->isEnabled(); }
+
+bool MainWindowTest::pressed(Ctl id) const { return window->button(id)->isChecked(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The real main window in a fresh working directory, driven by number.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Runs the start-up sequence; true when the window came up.
+    bool start();
+
+    void click(Ctl id);
+    void trigger(Cmd id);
+    QString caption(Ctl id) const;
+    QString labelText(Ctl id) const;
+    bool enabled(Ctl id) const;
+    bool enabled(Cmd id) const;
+    bool pressed(Ctl id) const;
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    AppState state;
+    std::unique_ptr<CMainDlg> window;
+};
