@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/control_ids.h"
 #include "app/prompts.h"
+#include "view/view_layers.h"
 
 #include <QMainWindow>
 #include <map>
@@ -39,6 +40,7 @@ public:
     QWidget* clockArea() const { return clockPanel_; }
 
     AppState& state() { return state_; }
+    ViewLayers& layers() { return layers_; }
     Prompts& prompts() { return prompts_; }
 
     // Settings (file and defaults), with their messages.
@@ -95,6 +97,7 @@ private:
     Prompts& prompts_;
     std::map<int, QWidget*> controls_;
     std::map<int, QAction*> commands_;
+    ViewLayers layers_;
     QWidget* waveView_ = nullptr;
     QWidget* clockPanel_ = nullptr;
     bool shutDown_ = false;
