@@ -65,7 +65,8 @@ TEST(WaveGeometry, DotStepAndDotColumns) {
     EXPECT_EQ(dotColumn(999, k), 444);
     // The exact product of the float scale: 0.445f lies a little below 0.445.
     EXPECT_EQ(dotColumn(1000, k), 444);
-    EXPECT_EQ(dotColumn(200, dotScale(400)), static_cast<int32_t>(200 * static_cast<long double>(445.0f / 400)));
+    EXPECT_EQ(dotColumn(200, dotScale(400)),
+              static_cast<int32_t>(200 * static_cast<long double>(445.0f / 400)));
 }
 
 TEST(WaveGeometry, ZoomingOutPastTheEndIsPulledBackByTheClamp) {

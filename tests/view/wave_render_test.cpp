@@ -1,5 +1,5 @@
-#include "view/wave_geometry.h"
 #include "view/wave_render.h"
+#include "view/wave_geometry.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -70,7 +70,8 @@ TEST_F(WaveRenderTest, BlocksInvertTheirColumns) {
     };
     const std::vector<Case> cases = {
         {"Block", 1, 0, 100, 200, range(44, 88)},
-        {"Wrapped", 1, 0, 900, 100, [] {
+        {"Wrapped", 1, 0, 900, 100,
+         [] {
              std::set<int> s = range(0, 43);
              s.merge(range(400, 444));
              return s;
@@ -212,9 +213,9 @@ TEST_F(WaveRenderTest, TickDrawsOnlyTheNewlyRecordedColumns) {
     EXPECT_EQ(tick.lastDrawnPos, 44100);
     const QImage& w = layers.waveLayer;
     EXPECT_EQ(rgb(w.pixel(20, sampleRow(100))), rgb(brushes.signal));
-    EXPECT_EQ(rgb(w.pixel(20, viewMiddleRow)), rgb(brushes.background));    // cleared column
-    EXPECT_EQ(rgb(w.pixel(200, viewMiddleRow)), rgb(brushes.signal));       // untouched column
-    EXPECT_EQ(rgb(w.pixel(20, 171)), rgb(brushes.middleLine));              // freshness bar
+    EXPECT_EQ(rgb(w.pixel(20, viewMiddleRow)), rgb(brushes.background));  // cleared column
+    EXPECT_EQ(rgb(w.pixel(200, viewMiddleRow)), rgb(brushes.signal));     // untouched column
+    EXPECT_EQ(rgb(w.pixel(20, 171)), rgb(brushes.middleLine));            // freshness bar
     EXPECT_EQ(rgb(w.pixel(200, 171)), rgb(brushes.background));
 
     // Nothing new: no drawing, composed only every tenth tick.
