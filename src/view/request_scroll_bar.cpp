@@ -1,6 +1,7 @@
 #include "view/request_scroll_bar.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <algorithm>
 
 RequestScrollBar::RequestScrollBar(Qt::Orientation orientation, QWidget* parent)
@@ -63,3 +64,7 @@ void RequestScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging) emit request(ScrollRequest::ThumbPosition, sliderPosition());
     emit request(ScrollRequest::EndScroll, value());
 }
+
+// The wheel belongs to the wave view wherever the pointer is: it passes on to
+// the window.
+void RequestScrollBar::wheelEvent(QWheelEvent* event) { event->ignore(); }

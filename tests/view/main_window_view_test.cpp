@@ -310,3 +310,47 @@ TEST_F(WaveViewWindowTest, HotkeysAreNotAllowedWhileAnEditHasTheFocus) {
     window->control(Ctl::ToRadio)->setFocus();
     EXPECT_FALSE(window->hotkeysAllowed());
 }
+
+// The slider passes the wheel on (Qt hands an ignored wheel to the parent).
+TEST_F(WaveViewWindowTest, WheelOverASliderIsLeftToTheView) {
+    QWidget* slider = window->control(Ctl::PlayToneSlider);
+    const QPointF at(10, 5);
+    QWheelEvent e(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &e);
+    EXPECT_FALSE(e.isAccepted());
+    EXPECT_EQ(state.settings.PlayTone, 0);
+}
+
+TEST_F(WaveViewWindowTest, ArrowClickEndsItsScrollingAndDrawsTheWaveform) {
+    state.settings.QuickView = 0;
+    window->OnVScroll(static_cast<int>(ScrollRequest::ThumbTrack), 10, Ctl::ZoomScroll);
+    window->drawWave();
+    for (int i = 0; i < main().length; ++i) main().data[i] = 127;
+    const QImage before = window->layers().waveLayer.copy();
+    QWidget* scroll = window->control(Ctl::ViewScroll);
+    const QPoint arrow(scroll->width() - 3, scroll->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(arrow), scroll->mapToGlobal(QPointF(arrow)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(scroll, &press);
+    EXPECT_EQ(main().viewStart, 100);  // one line right
+    EXPECT_EQ(window->layers().waveLayer, before);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(arrow), scroll->mapToGlobal(QPointF(arrow)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(scroll, &release);
+    EXPECT_EQ(main().viewStart, 100);
+    EXPECT_NE(window->layers().waveLayer, before);
+}
+
+TEST_F(WaveViewWindowTest, DecodeOverlayIsPaintedOverTheView) {
+    QImage overlay(viewWidth, viewHeight, QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    for (int y = 0; y < viewHeight; ++y) overlay.setPixel(100, y, qRgb(255, 255, 0));
+    window->layers().decodeOverlay = overlay;
+    window->composeView();
+    const QImage shown = window->waveViewArea()->grab().toImage();
+    EXPECT_EQ(rgb(shown.pixel(100, 10)), 0xffff00u);
+    EXPECT_EQ(rgb(shown.pixel(101, 10)), rgb(window->layers().viewLayer.pixel(101, 10)));
+    window->layers().decodeOverlay = QImage();
+    EXPECT_NE(rgb(window->waveViewArea()->grab().toImage().pixel(100, 10)), 0xffff00u);
+}
