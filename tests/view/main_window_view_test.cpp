@@ -354,3 +354,13 @@ TEST_F(WaveViewWindowTest, DecodeOverlayIsPaintedOverTheView) {
     window->layers().decodeOverlay = QImage();
     EXPECT_NE(rgb(window->waveViewArea()->grab().toImage().pixel(100, 10)), 0xffff00u);
 }
+
+TEST_F(WaveViewWindowTest, ShowingOrRestoringTheWindowDrawsAfresh) {
+    const ViewBrushes brushes = createViewBrushes(state.settings);
+    EXPECT_EQ(rgb(window->layers().clockLayer.pixel(0, 0)), rgb(brushes.clockBk));
+    EXPECT_EQ(rgb(window->layers().waveLayer.pixel(0, 0)), rgb(brushes.background));
+    window->layers().waveLayer.fill(Qt::blue);
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(rgb(window->layers().waveLayer.pixel(0, 0)), rgb(brushes.background));
+}

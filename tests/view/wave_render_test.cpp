@@ -248,3 +248,25 @@ TEST_F(WaveRenderTest, TickFollowsTheRecordingWhenZoomed) {
     state.CaptureWritePos = 4000;
     EXPECT_TRUE(updateViewOnTick(layers, state, tick, brushes).redrawn);
 }
+
+TEST_F(WaveRenderTest, TickFollowsThePlaybackWhenZoomed) {
+    SampleBuffer& side = fill(6, 40000, 4, 0);  // span 10000
+    state.store.activeIndex = 6;
+    state.settings.Follow = 1;
+    state.PlayState = 2;
+    ViewTickState tick;
+    state.PlayShownPos = 5000;
+    ViewTickResult r = updateViewOnTick(layers, state, tick, brushes);
+    EXPECT_TRUE(r.compose);
+    EXPECT_TRUE(r.syncScrollBar);
+    EXPECT_FALSE(r.redrawn);
+    state.PlayShownPos = 9000;  // column 400
+    r = updateViewOnTick(layers, state, tick, brushes);
+    EXPECT_TRUE(r.redrawn);
+    EXPECT_EQ(side.viewStart, 4000);
+
+    side.zoom = 1;
+    r = updateViewOnTick(layers, state, tick, brushes);
+    EXPECT_TRUE(r.compose);
+    EXPECT_FALSE(r.syncScrollBar);
+}
