@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <optional>
 
 namespace {
 
@@ -17,11 +18,9 @@ struct SliderBinding {
     Ctl id;
     PanelSlider slider;
     LiveInt Settings::*value;
-    Ctl label;                     // Ctl::Stop where the slider has none
+    std::optional<Ctl> label;      // the value's label, if it has one
     LiveInt Settings::*mixerLine;  // nullptr unless the slider sets a mixer level
 };
-
-constexpr Ctl noLabel = Ctl::Stop;
 
 const SliderBinding sliderBindings[] = {
     {Ctl::PlaySpeedSlider, PanelSlider::PlaySpeed, &Settings::PlaySpeed, Ctl::PlaySpeedLabel, nullptr},
@@ -30,8 +29,8 @@ const SliderBinding sliderBindings[] = {
     {Ctl::DecodeSpeedSlider, PanelSlider::DecodeSpeed, &Settings::DecodeSpeed, Ctl::DecodeSpeedLabel,
      nullptr},
     {Ctl::TxToneSlider, PanelSlider::TxTone, &Settings::TXTone, Ctl::TxToneLabel, nullptr},
-    {Ctl::RecVolSlider, PanelSlider::RecordLevel, &Settings::PlayVol, noLabel, &Settings::MixerLineIn},
-    {Ctl::VolSlider, PanelSlider::PlaybackLevel, &Settings::RecVol, noLabel, &Settings::MixerWaveOut},
+    {Ctl::RecVolSlider, PanelSlider::RecordLevel, &Settings::PlayVol, std::nullopt, &Settings::MixerLineIn},
+    {Ctl::VolSlider, PanelSlider::PlaybackLevel, &Settings::RecVol, std::nullopt, &Settings::MixerWaveOut},
 };
 
 const SliderBinding* bindingOf(Ctl id) {
@@ -135,7 +134,7 @@ void CMainDlg::showSlider(Ctl id) {
     bar->setPageStep(sliderPageStep(b->slider));
     bar->setScrollRange(range.min, range.max);
     bar->setScrollPosition(sliderPosition(b->slider, value));
-    if (b->label != noLabel) setLabel(b->label, sliderText(b->slider, value));
+    if (b->label) setLabel(*b->label, sliderText(b->slider, value));
 }
 
 void CMainDlg::OnZoomOff() {
