@@ -30,6 +30,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, QWidget* parent)
     connect(button(Ctl::TonePlus), &QAbstractButton::clicked, this, &CMainDlg::OnTonePlus);
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);
     connect(button(Ctl::StartFirst), &QAbstractButton::clicked, this, [this] { returnFocus(); });
+    connectViewControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

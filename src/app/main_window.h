@@ -3,9 +3,12 @@
 #include "app/app_state.h"
 #include "app/control_ids.h"
 #include "app/prompts.h"
+#include "app/local_time.h"
 #include "view/view_layers.h"
+#include "view/wave_view_state.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 
 class QAbstractButton;
@@ -13,6 +16,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScrollBar;
+class QTimer;
+class RequestScrollBar;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -63,6 +68,41 @@ public:
     // Drawing entry points of the wave view.
     void drawWave();
     void refreshPanel();
+    void composeView();
+    void createViewSurfaces();
+    void createViewBrushes();
+    void updateViewOnTick();
+    void syncViewScrollBar();
+    void resetLastDrawnPos();  // at every start and stop of the recording
+    void showWindowPicture();  // a shown or restored window draws afresh
+
+    // Wave view mouse, in client pixels.
+    void OnLButtonDown(QPoint at);
+    void OnLButtonUp(QPoint at);
+    void OnRButtonDown(QPoint at);
+    void OnRButtonUp(QPoint at);
+    void OnRButtonDblClk(QPoint at);
+    void OnMButtonDown(QPoint at);
+    void OnMouseMove(QPoint at, bool left, bool right);
+    void OnMouseWheel(int delta, bool shift);
+
+    // Scroll bars and sliders of the panel, by request code (0..8 and beyond).
+    void OnHScroll(int request, int thumb, Ctl scrollBar);
+    void OnVScroll(int request, int thumb, Ctl scrollBar);
+    RequestScrollBar* scrollBar(Ctl id) const;
+    void OnZoomOff();
+    void OnZoomIn();
+    bool hotkeysAllowed() const;
+
+    // Main timer (100 ms) and the clock.
+    void onMainTimer();
+    void secondTick(int fromTimer);
+    void startMainTimer();
+    void stopMainTimer();
+    void setClockSource(std::function<LocalTime()> clock) { clock_ = std::move(clock); }
+
+    // Pick playback from the pick position.
+    void OnPick();
 
     // Toggles shown on their buttons.
     void OnPlayPlus();
@@ -92,6 +132,14 @@ private:
     void setPressed(Ctl id, bool pressed);
     void setCaption(Ctl id, const QString& caption);
     void setMenuEnabled(int id, bool enabled);
+    void connectViewControls();
+    void setPickAt(QPoint at);
+    void setBlockAt(QPoint at, bool first);
+    void onViewScroll(int request, int thumb);
+    void onZoomScroll(int request, int thumb);
+    void onSettingsSlider(Ctl id, int request, int thumb);
+    void showSlider(Ctl id);
+    void setLabel(Ctl id, const std::string& text);
 
     AppState& state_;
     Prompts& prompts_;
@@ -100,6 +148,10 @@ private:
     ViewLayers layers_;
     QWidget* waveView_ = nullptr;
     QWidget* clockPanel_ = nullptr;
+    WaveViewState view_;
+    QTimer* mainTimer_ = nullptr;
+    int32_t lastClockSecond_ = 0;
+    std::function<LocalTime()> clock_ = currentLocalTime;
     bool shutDown_ = false;
 
     friend class MainWindowLayout;

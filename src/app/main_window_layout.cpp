@@ -1,10 +1,11 @@
 // The controls of the main window at their places.
 #include "app/main_window.h"
 #include "app/upper_case_validator.h"
+#include "view/client_area.h"
+#include "view/request_scroll_bar.h"
 #include "view/view_geometry_constants.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,9 +132,9 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
         case Kind::Label:
             return new QLabel(caption, parent);
         case Kind::HScroll:
-            return new QScrollBar(Qt::Horizontal, parent);
+            return new RequestScrollBar(Qt::Horizontal, parent);
         case Kind::VScroll:
-            return new QScrollBar(Qt::Vertical, parent);
+            return new RequestScrollBar(Qt::Vertical, parent);
         case Kind::Edit: {
             auto* e = new QLineEdit(parent);
             e->setValidator(new UpperCaseValidator(e));
@@ -149,27 +150,20 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
     return nullptr;
 }
 
-QFrame* makePanel(QWidget* parent, const QRect& r, const char* name) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setGeometry(r);
-    return panel;
-}
-
 }  // namespace
 
 void CMainDlg::buildControls() {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(*this, layers_.stripLayer);
     client->setFixedSize(632, 433);
     QFont font({"Liberation Sans", "DejaVu Sans", "Sans Serif"});
     font.setPixelSize(11);
     client->setFont(font);
     setCentralWidget(client);
 
-    waveView_ = makePanel(client, {viewLeft, viewTop, viewWidth, viewHeight}, "waveView");
-    clockPanel_ = makePanel(client, {175, 249, 451, 58}, "clockPanel");
+    waveView_ = new LayerView(client, layers_.viewLayer, &layers_.decodeOverlay);
+    waveView_->setGeometry(viewLeft, viewTop, viewWidth, viewHeight);
+    clockPanel_ = new LayerView(client, layers_.clockLayer);
+    clockPanel_->setGeometry(clockLeft, clockTop, clockWidth, clockShownHeight);
 
     for (const ControlSpec& c : controlTable()) {
         QWidget* w = makeControl(c, client);

@@ -19,6 +19,7 @@ bool CMainDlg::OnInitDialog() {
     // Text fields need no allocation here; the store starts empty.
     resetBufferStore(state_.store);
     updateControls();
+    createViewSurfaces();
 
     setDefaultSettings();
 
@@ -44,8 +45,10 @@ bool CMainDlg::OnInitDialog() {
     showPttActive();
     showAutoPeriod();
     refreshPanel();
+    startMainTimer();
 
     state_.AutoSendIndex = 0;
+    createViewBrushes();
     updateDecodeMenu();
     state_.store.activeIndex = -1;
     selectBuffer(mainBufferIndex);

@@ -6,3 +6,8 @@ void CMainDlg::OnStop() {
     state().PlayState = 0;
     returnFocus();
 }
+
+void CMainDlg::OnPick() {
+    // Pick playback comes with the playback worker.
+    returnFocus();
+}

@@ -5,12 +5,15 @@
 #include <QImage>
 
 // The wave view's drawing surfaces. `waveLayer` holds the waveform (and the
-// Analyze trace drawn over it), `viewLayer` the composed picture with markers
-// and the thumbnail strip, `clockLayer` the clock panel. `decodeOverlay` is
-// painted transparently over the view while a decode draws its progress.
+// Analyze trace drawn over it), `viewLayer` the composed picture with markers,
+// `stripLayer` the thumbnail strip above the view (window rows 20..35, clear
+// where the window shows through), `clockLayer` the clock panel, of which the
+// window shows the top 58 rows. `decodeOverlay` is painted transparently over
+// the view while a decode draws its progress.
 struct ViewLayers {
     QImage waveLayer{viewWidth, viewHeight, QImage::Format_RGB32};
     QImage viewLayer{viewWidth, viewHeight, QImage::Format_RGB32};
-    QImage clockLayer{451, 58, QImage::Format_RGB32};
+    QImage stripLayer{stripWidth, stripHeight, QImage::Format_ARGB32_Premultiplied};
+    QImage clockLayer{clockWidth, clockLayerHeight, QImage::Format_RGB32};
     QImage decodeOverlay;  // null when nothing is drawn over the view
 };

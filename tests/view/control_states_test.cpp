@@ -11,7 +11,8 @@ struct Case {
     ControlStates expected;
 };
 
-ControlStates states(bool volumeSave, bool play, bool pick, bool zoomOff, bool analyze, bool zoomIn, bool edits) {
+ControlStates states(bool volumeSave, bool play, bool pick, bool zoomOff, bool analyze, bool zoomIn,
+                     bool edits) {
     ControlStates c;
     c.changeVolumeAndSaveAs = volumeSave;
     c.play = play;

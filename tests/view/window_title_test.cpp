@@ -4,7 +4,8 @@
 
 TEST(WindowTitle, ShowsTheBufferNameWhenThereIsOne) {
     EXPECT_EQ(mainWindowTitle(""), "Pingvale 2000 (01.07.2000) by QZ7XK ");
-    EXPECT_EQ(mainWindowTitle("QZ3RTW_261212_001.wav"), "Pingvale 2000 (01.07.2000) by QZ7XK [QZ3RTW_261212_001.wav] ");
+    EXPECT_EQ(mainWindowTitle("QZ3RTW_261212_001.wav"),
+              "Pingvale 2000 (01.07.2000) by QZ7XK [QZ3RTW_261212_001.wav] ");
 }
 
 TEST(WindowTitle, ALongNameIsShortenedToFit) {

@@ -1,0 +1,54 @@
+// Timer 1: every 100 ms the hotkeys, the per-second work (scheduler, clock),
+// the wave view's share and the mixer levels.
+#include "app/main_window.h"
+#include "view/clock_render.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int mainTimerMs = 100;
+}
+
+void CMainDlg::startMainTimer() {
+    if (!mainTimer_) {
+        mainTimer_ = new QTimer(this);
+        connect(mainTimer_, &QTimer::timeout, this, &CMainDlg::onMainTimer);
+    }
+    mainTimer_->start(mainTimerMs);
+    if (!mainTimer_->isActive()) showMessage("Cannot SetTimer");
+}
+
+void CMainDlg::stopMainTimer() {
+    if (mainTimer_) mainTimer_->stop();
+}
+
+void CMainDlg::onMainTimer() {
+    // Stopped while it works, so a slow tick never queues further ticks.
+    stopMainTimer();
+    if (shutDown_) return;
+
+    // Hotkeys: held while hotkeysAllowed() and the window is active, released
+    // otherwise (comes with the hotkeys).
+
+    secondTick(1);
+    updateViewOnTick();
+
+    // Mixer levels: the level sliders re-applied as thumb-track moves (comes
+    // with the mixer).
+
+    startMainTimer();
+}
+
+void CMainDlg::secondTick(int fromTimer) {
+    const LocalTime now = clock_();
+    if (now.second == lastClockSecond_) {
+        if (fromTimer == 1) return;
+    } else {
+        // Period scheduler, while AutoPeriod is on (comes with the scheduler).
+        // Mixer levels re-applied (comes with the mixer).
+    }
+    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts);
+    clockPanel_->update();
+    lastClockSecond_ = now.second;
+    // Mixer levels re-applied once more (comes with the mixer).
+}

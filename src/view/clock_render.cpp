@@ -1,0 +1,37 @@
+#include "view/clock_render.h"
+#include "view/panel_texts.h"
+
+#include <QPainter>
+#include <ctime>
+
+namespace {
+
+// The date in the user's short form, as the C library's locale gives it.
+QString shortDate(const LocalTime& now) {
+    std::tm t{};
+    t.tm_year = now.year - 1900;
+    t.tm_mon = now.month - 1;
+    t.tm_mday = now.day;
+    t.tm_wday = now.weekday;
+    char text[64];
+    const size_t n = std::strftime(text, sizeof text, "%x", &t);
+    return QString::fromLocal8Bit(text, static_cast<qsizetype>(n));
+}
+
+}  // namespace
+
+void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes& brushes,
+                    const ViewFonts& fonts) {
+    clockLayer.fill(brushes.clockBk);
+    QPainter p(&clockLayer);
+    p.setPen(QColor::fromRgb(brushes.clockDate));
+    p.setFont(fonts.clockSmall);
+    p.drawText(QRect(326, 12, 107, 48), Qt::AlignHCenter | Qt::AlignTop,
+               shortDate(now));
+    p.drawText(QRect(326, 33, 107, 27), Qt::AlignHCenter | Qt::AlignTop,
+               QString::fromStdString(weekdayText(now.weekday)));
+    p.setPen(QColor::fromRgb(brushes.clockTime));
+    p.setFont(fonts.clockLarge);
+    p.drawText(QRect(15, 3, 436, 57), Qt::AlignLeft | Qt::AlignTop,
+               QString::fromStdString(clockTimeText(now.hour, now.minute, now.second)));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "view/view_style.h"
+#include "view/wave_render.h"
+
+// What the main window keeps for its wave view between commands.
+struct WaveViewState {
+    ViewBrushes brushes;
+    ViewFonts fonts;
+    ViewTickState tick;
+    bool dragActive = false;  // a press in the view is being followed
+    int lastMouseX = -1;      // window x last acted on; -1 right after a press
+};
