@@ -7,3 +7,5 @@ void CMainDlg::refreshPanel() {
     updateControls();
     returnFocus();
 }
+
+void CMainDlg::composeView() { drawWave(); }
