@@ -31,7 +31,13 @@ void normaliseWhole(ToneEnvelope& e, int64_t total);
 // Four passes of a four-value running mean.
 void smoothEnvelope(ToneEnvelope& e, int64_t total, ProgressTrace* trace);
 
-// The single-precision scaling both normalisations use.
+// The single-precision scaling both normalisations use. Envelope values
+// never pass 100000, so going through a signed 32-bit value changes nothing
+// and lets the loop run on vectors.
 inline uint32_t scaled(uint32_t value, float factor) {
-    return static_cast<uint32_t>(static_cast<float>(value) * factor);
+    return static_cast<uint32_t>(static_cast<float>(static_cast<int32_t>(value)) * factor);
+}
+
+inline void scaleStretch(uint32_t* values, int64_t count, float factor) {
+    for (int64_t i = 0; i < count; ++i) values[i] = scaled(values[i], factor);
 }
