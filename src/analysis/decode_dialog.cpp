@@ -80,7 +80,7 @@ void CDecodeDlg::buildControls() {
              {-1, "Decode freq:", 12, 113, 70, 8},
              {1106, "0000 Hz", 90, 113, 28, 8},
              {-1, "Width:", 130, 113, 27, 8},
-             {1107, "0000 Hz (0000-0000 Hz)", 157, 113, 78, 8},
+             {1107, "0000 Hz (0000-0000 Hz)", 157, 113, 88, 8},  // wider: the text fits the Liberation font
              {1108, "Spectrum:", 1, 1, 240, 8},
              {-1, "Using setting:", 0, 80, 44, 8},
              {1109, "Range: 0000-0000 Hz", 27, 133, 71, 8},
