@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ std::string parse(int argc, char** argv, Options& o) {
     o.decode = {o.rate, defaults.DecodeSpeed, defaults.DecodeFreq, defaults.DecodeWidth};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n", usage);
+            std::exit(0);
+        }
         if (arg == "--elements") {
             o.elements = true;
             continue;
