@@ -1,6 +1,7 @@
 #include "analysis/envelope.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -84,4 +85,43 @@ TEST(Envelope, ProgressDotsMoveOnlyWhenTheirColumnChanges) {
     EXPECT_EQ(trace.dots.front(), 170);
     EXPECT_EQ(trace.dots[442], 612);
     EXPECT_EQ(trace.dots[443], 170);  // the next pass starts again
+}
+
+namespace {
+
+// Segment normalisation step by step as its rule reads.
+void segmentsAsWritten(ToneEnvelope& e, int64_t total, int64_t segment) {
+    uint32_t m = e[0];
+    int64_t n = 0;
+    for (int64_t p = 1; p < total; ++p) {
+        if (e[p] > m) m = e[p];
+        if ((p % segment == 0 || p == total - 1) && m != 0) {
+            const float factor = 100000.0f / static_cast<float>(m);
+            for (int64_t q = n; q <= p; ++q) e[q] = static_cast<uint32_t>(static_cast<float>(e[q]) * factor);
+            if (p != total - 1) {
+                p = p + 1;
+                n = p;
+                m = e[p];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Envelope, SegmentsMatchTheRuleOnRandomEnvelopes) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        const int64_t total = std::uniform_int_distribution<int64_t>(0, 400)(random);
+        const int64_t segment = std::uniform_int_distribution<int64_t>(1, 60)(random);
+        // Runs of silence make segments without a maximum.
+        ToneEnvelope e(static_cast<size_t>(total + 1), 0);
+        for (auto& v : e) v = random() % 3 == 0 ? 0 : static_cast<uint32_t>(random() % 100001);
+        const size_t quiet = random() % e.size();
+        std::fill(e.begin() + quiet, e.begin() + std::min(e.size(), quiet + random() % 150), 0u);
+        ToneEnvelope expected = e;
+        segmentsAsWritten(expected, total, segment);
+        normaliseSegments(e, total, segment);
+        ASSERT_EQ(e, expected) << total << " " << segment;
+    }
 }
