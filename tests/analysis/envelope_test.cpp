@@ -1,7 +1,9 @@
 #include "analysis/envelope.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -124,4 +126,27 @@ TEST(Envelope, SegmentsMatchTheRuleOnRandomEnvelopes) {
         normaliseSegments(e, total, segment);
         ASSERT_EQ(e, expected) << total << " " << segment;
     }
+}
+
+TEST(Envelope, SharedFillGivesEveryPositionItsOwnPower) {
+    // Long enough for the fill to be shared between threads.
+    std::mt19937 random(5);
+    std::vector<int8_t> samples(9000);
+    for (auto& s : samples) s = static_cast<int8_t>(random() % 256);
+    const ToneDetector d = makeToneDetector(44100, 50, 2000);
+    const AnalysisRange range{{6000, 9000}, {0, 2500}};
+    ToneEnvelope e(static_cast<size_t>(range.total() + 1), 0);
+    RecordedTrace trace;
+    fillEnvelope(e, d, samples, range, &trace);
+    size_t at = 0;
+    for (const SampleSpan& span : {range.first, range.second}) {
+        for (int64_t i = span.start; i < span.end; ++i) {
+            const int64_t p = std::clamp<int64_t>(tonePower(d, samples, i), 0, 100000);
+            ASSERT_EQ(e[at++], static_cast<uint32_t>(p)) << i;
+        }
+    }
+    EXPECT_EQ(e.back(), 0u);
+    EXPECT_EQ(trace.lines, 2);
+    std::set<int32_t> columns(trace.dots.begin(), trace.dots.end());
+    EXPECT_EQ(columns.size(), 445u);
 }
