@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/decode_band.h"
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
 
@@ -30,4 +31,6 @@ struct AppState {
     int32_t AutoSendIndex = 0;      // TX text ticked for automatic sending, 0 none
     int32_t StartFirstState = 2;    // "Start first" box: 0, 1, 2 indeterminate
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
+
+    BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
 };

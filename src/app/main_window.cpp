@@ -26,6 +26,8 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, QWidget* parent)
     buildControls();
     buildMenu();
     connectBufferCommands();
+    connectFileCommands();
+    connectAnalysisCommands();
     connect(button(Ctl::PlayPlus), &QAbstractButton::clicked, this, &CMainDlg::OnPlayPlus);
     connect(button(Ctl::TonePlus), &QAbstractButton::clicked, this, &CMainDlg::OnTonePlus);
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);

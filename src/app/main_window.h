@@ -116,6 +116,15 @@ public:
     // Playback stop; waits until the playback worker is idle.
     void OnStop();
 
+    // WAV files.
+    void OnOpen();
+    void OnSaveAs();
+
+    // Signal analysis: decoding, the Analyze trace and the Decode settings.
+    void OnDecode();
+    void OnAnalyze();
+    void OpenDecodeSettings(bool fromButton);
+
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
 
@@ -127,6 +136,8 @@ private:
     void buildControls();
     void buildMenu();
     void connectBufferCommands();
+    void connectFileCommands();
+    void connectAnalysisCommands();
     void OnCancel();
     void OnAbout();
     void setPressed(Ctl id, bool pressed);

@@ -1,5 +1,6 @@
 // The controls of the main window at their places.
 #include "app/main_window.h"
+#include "app/dialog_units.h"
 #include "app/upper_case_validator.h"
 #include "view/client_area.h"
 #include "view/request_scroll_bar.h"
@@ -24,12 +25,7 @@ struct ControlSpec {
     int x, y, w, h;  // dialog units
 };
 
-// Dialog units to pixels: 1.5 across, 1.625 down.
-QRect pixels(const ControlSpec& c) {
-    auto across = [](int v) { return static_cast<int>(std::lround(v * 1.5)); };
-    auto down = [](int v) { return static_cast<int>(std::lround(v * 1.625)); };
-    return {across(c.x), down(c.y), across(c.w), down(c.h)};
-}
+QRect pixels(const ControlSpec& c) { return dialogUnitsToPixels(c.x, c.y, c.w, c.h); }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Every modal question the program asks the operator. The program shows Qt
@@ -15,4 +16,10 @@ public:
 
     // The exit confirmation: true for "&Yes".
     virtual bool confirmExit() = 0;
+
+    // The WAV file dialogs, opening in `folder`: the full path chosen, or
+    // nothing when cancelled. Open offers only files that exist; Save asks
+    // before an existing file is overwritten.
+    virtual std::optional<std::string> openFileName(const std::string& folder) = 0;
+    virtual std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) = 0;
 };

@@ -1,6 +1,8 @@
 #include "app/qt_prompts.h"
 #include "app/exit_dialog.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 
 void QtPrompts::message(const std::string& text, const std::string& caption, const std::string& detail) {
@@ -13,4 +15,30 @@ void QtPrompts::message(const std::string& text, const std::string& caption, con
 bool QtPrompts::confirmExit() {
     CExitDlg dialog(parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+std::optional<std::string> askForWavFile(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& folder,
+                                         const std::string& suggestion) {
+    QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? "Open" : "Save As");
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters({"Wave files (*.wav *.WAV)", "All Files (*)"});
+    dialog.setDefaultSuffix("wav");
+    dialog.setDirectory(QString::fromStdString(folder));
+    if (!suggestion.empty()) dialog.selectFile(QString::fromStdString(suggestion));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtPrompts::openFileName(const std::string& folder) {
+    return askForWavFile(parent_, QFileDialog::AcceptOpen, folder, {});
+}
+
+std::optional<std::string> QtPrompts::saveFileName(const std::string& folder, const std::string& suggestion) {
+    // The dialog itself asks before an existing file is overwritten.
+    return askForWavFile(parent_, QFileDialog::AcceptSave, folder, suggestion);
 }

@@ -10,6 +10,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const std::string& text, const std::string& caption, const std::string& detail) override;
     bool confirmExit() override;
+    std::optional<std::string> openFileName(const std::string& folder) override;
+    std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,22 @@ public:
 
     void message(const std::string& text, const std::string& caption, const std::string& detail) override;
     bool confirmExit() override;
+    std::optional<std::string> openFileName(const std::string& folder) override;
+    std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) override;
 
     std::vector<Shown> messages;
     std::deque<bool> exitAnswers;  // empty: "&No", the preselected answer
     int exitQuestions = 0;
+
+    // File dialogs: each answer a full path, nothing for Cancel; an empty
+    // script cancels. Saving over an existing file takes the next of
+    // `overwriteAnswers` (empty: "No", which cancels).
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<bool> overwriteAnswers;
+    std::vector<std::string> fileDialogFolders;  // folder each dialog opened in
+    std::vector<std::string> saveSuggestions;
+    int overwriteQuestions = 0;
 
     std::vector<std::string> texts() const;
 };

@@ -1,0 +1,98 @@
+#include "analysis/analysis_pictures.h"
+#include "support/main_window_fixture.h"
+#include "support/test_signals.h"
+
+#include <QAction>
+
+namespace {
+
+class AnalysisWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start());
+        prompts.messages.clear();
+        state.settings.DecodeSpeed = 2000;
+        state.settings.DecodeFreq = 2000;
+        state.settings.DecodeWidth = 500;
+    }
+    SampleBuffer& keyed(const std::string& text, int32_t tail = 3000) {
+        SampleBuffer& b = state.store.buffers[1];
+        fillBuffer(b, keyedSamples({22050, 2000, 2000, 90, 0}, text, 1000, tail));
+        window->selectBuffer(1);
+        return b;
+    }
+    QString result() const { return window->menuCommand(Cmd::DecodeResult)->text(); }
+};
+
+}  // namespace
+
+TEST_F(AnalysisWindowTest, DecodeShowsTheTextInTheMenuBarAndReplacesIt) {
+    SampleBuffer& b = keyed("CQ QZ3RTW K");
+    b.blockEnd = b.length;
+    window->updateControls();
+    ASSERT_TRUE(enabled(Ctl::Decode));
+    click(Ctl::Decode);
+    EXPECT_EQ(result(), "[CQ QZ3RTW ~]");
+    EXPECT_TRUE(enabled(Cmd::DecodeResult));
+
+    b.blockEnd = 0;
+    b.zoom = 2;  // a zoomed view without a block: its first half
+    window->updateControls();
+    trigger(Cmd::DecodeMenu);
+    EXPECT_NE(result(), "[CQ QZ3RTW ~]");
+    EXPECT_TRUE(result().startsWith("[CQ")) << result().toStdString();
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(AnalysisWindowTest, DecodeDrawsItsProgressOverTheView) {
+    SampleBuffer& b = keyed("E");
+    b.blockEnd = b.length;
+    window->updateControls();
+    click(Ctl::Decode);
+    const QImage& overlay = window->layers().decodeOverlay;
+    ASSERT_FALSE(overlay.isNull());
+    EXPECT_EQ(overlay.pixel(10, 86), rgbOf(state.settings.WaveLine));  // the closing line
+    EXPECT_EQ(qAlpha(overlay.pixel(10, 85)), 0);                       // the rest stays see-through
+}
+
+TEST_F(AnalysisWindowTest, DecodeOfAnEmptyBufferLeavesTheMenuBarAlone) {
+    window->selectBuffer(5);
+    window->OnDecode();
+    EXPECT_EQ(result(), " ");
+    EXPECT_FALSE(enabled(Cmd::DecodeResult));
+}
+
+TEST_F(AnalysisWindowTest, AnalyzeDrawsBarsOverTheRangeOnly) {
+    SampleBuffer& b = keyed("TTT", 500);
+    // The block covers the middle of the buffer: columns outside stay.
+    b.blockStart = b.length / 4;
+    b.blockEnd = b.length * 3 / 4;
+    window->updateControls();
+    QImage& layer = window->layers().waveLayer;
+    layer.fill(qRgb(1, 2, 3));
+    click(Ctl::Analyze);
+    const QRgb trace = rgbOf(state.settings.WaveAnalyze);
+    EXPECT_EQ(layer.pixel(10, 172), qRgb(1, 2, 3));
+    EXPECT_EQ(layer.pixel(440, 100), qRgb(1, 2, 3));
+    int tall = 0;
+    for (int x = 112; x < 333; ++x) {
+        EXPECT_EQ(layer.pixel(x, 172), trace) << x;  // every column has its foot
+        if (layer.pixel(x, 5) == trace) ++tall;      // the tone reaches the top
+    }
+    EXPECT_GT(tall, 20);
+    EXPECT_EQ(layer.pixel(112, 0) == trace || layer.pixel(112, 0) == rgbOf(state.settings.WaveBk), true);
+}
+
+TEST_F(AnalysisWindowTest, AnalyzeWithAWrappedBlockDrawsBothEnds) {
+    SampleBuffer& b = keyed("TTT", 500);
+    b.blockStart = b.length - 600;
+    b.blockEnd = 600;
+    window->updateControls();
+    QImage& layer = window->layers().waveLayer;
+    layer.fill(qRgb(1, 2, 3));
+    click(Ctl::Analyze);
+    const QRgb trace = rgbOf(state.settings.WaveAnalyze);
+    EXPECT_EQ(layer.pixel(2, 172), trace);
+    EXPECT_EQ(layer.pixel(443, 172), trace);
+    EXPECT_EQ(layer.pixel(222, 172), qRgb(1, 2, 3));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The built pingvale-decode run with `args`: its exit code, its standard
+// output and its standard error.
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runDecodeTool(const std::vector<std::string>& args);
