@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
+#include "sound/sound_state.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,4 +31,6 @@ struct AppState {
     int32_t AutoSendIndex = 0;      // TX text ticked for automatic sending, 0 none
     int32_t StartFirstState = 2;    // "Start first" box: 0, 1, 2 indeterminate
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
+
+    SoundState sound;  // probed rates and the playback generator
 };

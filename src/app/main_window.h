@@ -7,12 +7,16 @@
 
 #include <QMainWindow>
 #include <map>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
 class QScrollBar;
+class AudioBackend;
+class SoundEngine;
+class SoundEvents;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -21,7 +25,7 @@ class CMainDlg : public QMainWindow {
     Q_OBJECT
 
 public:
-    CMainDlg(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
+    CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     // The start-up sequence. False when it ended in `shutdown`; the window
@@ -42,6 +46,7 @@ public:
     AppState& state() { return state_; }
     ViewLayers& layers() { return layers_; }
     Prompts& prompts() { return prompts_; }
+    AudioBackend& audio() { return audio_; }
 
     // Settings (file and defaults), with their messages.
     int loadSettings();
@@ -62,7 +67,12 @@ public:
 
     // Drawing entry points of the wave view.
     void drawWave();
+    void composeView();
     void refreshPanel();
+
+    // Main timer (id 1, 100 ms). False when it cannot be had.
+    void killMainTimer();
+    bool startMainTimer();
 
     // Toggles shown on their buttons.
     void OnPlayPlus();
@@ -73,7 +83,10 @@ public:
     void showAutoPeriod();
     void showCallFields();
 
-    // Playback stop; waits until the playback worker is idle.
+    // Sound commands. OnStop waits until the playback worker is idle.
+    void OnRecord();
+    void OnPlay();
+    void OnPick();
     void OnStop();
 
     // Message box of the main window, captioned with the program's name.
@@ -87,6 +100,10 @@ private:
     void buildControls();
     void buildMenu();
     void connectBufferCommands();
+    void connectSoundCommands();
+    bool startSoundDevices();
+    void startPlayback(int32_t state, int32_t start, const char* deviceMessage);
+    void showPlaybackStopped();
     void OnCancel();
     void OnAbout();
     void setPressed(Ctl id, bool pressed);
@@ -95,6 +112,9 @@ private:
 
     AppState& state_;
     Prompts& prompts_;
+    AudioBackend& audio_;
+    std::unique_ptr<SoundEvents> soundEvents_;  // outlives the engine's threads
+    std::unique_ptr<SoundEngine> soundEngine_;
     std::map<int, QWidget*> controls_;
     std::map<int, QAction*> commands_;
     ViewLayers layers_;

@@ -2,23 +2,17 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "buffers/buffer_store.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_engine.h"
 
 #include <QLabel>
-
-namespace {
-
-void stopWorkerAndWait(std::atomic<int32_t>& runState) {
-    // Workers answer a quit by writing 0 as their last act; until the sound
-    // engine starts them there is nothing to wait for.
-    runState.store(0);
-}
-
-}  // namespace
 
 bool CMainDlg::OnInitDialog() {
     // Text fields need no allocation here; the store starts empty.
     resetBufferStore(state_.store);
     updateControls();
+
+    if (!startSoundDevices()) return false;
 
     setDefaultSettings();
 
@@ -28,6 +22,7 @@ bool CMainDlg::OnInitDialog() {
     resizeLoopBuffer(0, 0);
     if (shutDown_) return false;
 
+    if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;
     saveSettings();
 
     // Show the loaded toggles: invert, then let the command invert back.
@@ -44,6 +39,14 @@ bool CMainDlg::OnInitDialog() {
     showPttActive();
     showAutoPeriod();
     refreshPanel();
+
+    const ShowSoundMessage show = [this](const std::string& t, const std::string& r) { showMessage(t, r); };
+    if (createSoundDevices(audio_, s, show) != 0) {
+        showMessage("Sound initialization failed. Program will exit.");
+        shutdown(1);
+        return false;
+    }
+    soundEngine_->startWorkers();
 
     state_.AutoSendIndex = 0;
     updateDecodeMenu();
@@ -62,14 +65,11 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
-    state_.PlayState = -100;
-    state_.TxState = -100;
-    state_.RecordState = -100;
-    stopWorkerAndWait(state_.PlayState);
-    stopWorkerAndWait(state_.TxState);
-    stopWorkerAndWait(state_.RecordState);
+    soundEngine_->quitWorkers();
+    state_.TxState = 0;  // no transmit worker runs yet
 
     if (save == 1) saveSettings();
+    releaseSoundDevices(audio_);
 
     for (auto& b : state_.store.buffers) {
         b.data.reset();

@@ -7,3 +7,9 @@ void CMainDlg::refreshPanel() {
     updateControls();
     returnFocus();
 }
+
+void CMainDlg::composeView() { drawWave(); }
+
+void CMainDlg::killMainTimer() {}
+
+bool CMainDlg::startMainTimer() { return true; }

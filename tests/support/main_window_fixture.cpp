@@ -6,7 +6,7 @@
 
 MainWindowTest::MainWindowTest() {
     state.workingDir = dir.path();
-    window = std::make_unique<CMainDlg>(state, prompts);
+    window = std::make_unique<CMainDlg>(state, prompts, audio);
 }
 
 MainWindowTest::~MainWindowTest() {

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "sound/test_audio_backend.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
@@ -29,5 +30,6 @@ protected:
     TempDir dir;
     ScriptedPrompts prompts;
     AppState state;
+    TestAudioBackend audio;  // the sound card, driven by the test's clock
     std::unique_ptr<CMainDlg> window;
 };
