@@ -29,15 +29,22 @@ struct DeviceChoice {
     std::string reason;
 };
 
-std::string pulseServerReason(bool capture) {
-    const pa_sample_spec spec{PA_SAMPLE_U8, 8000, 1};
+std::string pulseServerReason(bool capture, int32_t rate = 8000) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 1};
+    // Short buffers: a probe asking for the default seconds of latency
+    // makes the server's next capture start late.
+    const auto bytes = static_cast<uint32_t>(rate / 50 * 2);
+    const pa_buffer_attr attr{static_cast<uint32_t>(-1), bytes, static_cast<uint32_t>(-1),
+                              static_cast<uint32_t>(-1), bytes};
     int error = 0;
     pa_simple* probe = pa_simple_new(nullptr, "Pingvale", capture ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK,
-                                     nullptr, "probe", &spec, nullptr, nullptr, &error);
+                                     nullptr, "probe", &spec, nullptr, &attr, &error);
     if (!probe) return pa_strerror(error);
     pa_simple_free(probe);
     return {};
 }
+
+bool pulseRecordWorks(int32_t rate) { return pulseServerReason(true, rate).empty(); }
 
 bool hasDefaultDevice(RtAudio& audio, bool capture) {
     try {
@@ -107,6 +114,9 @@ public:
     bool probeCaptureRate(int32_t rate) override {
         std::lock_guard lock(mutex_);
         if (!input_.audio) return false;
+        // The server is asked directly: a trial RtAudio stream cannot be
+        // given short buffers and delays the next capture by seconds.
+        if (input_.api == RtAudio::LINUX_PULSE) return pulseRecordWorks(rate);
         Stream trial;
         trial.api = input_.api;
         try {
@@ -217,6 +227,8 @@ private:
             unsigned frames = std::min(maxChunk, deviceRate / 50);
             RtAudio::StreamOptions options;
             options.streamName = "Pingvale";
+            // Without a buffer count the PulseAudio output asks for two seconds of latency.
+            options.numberOfBuffers = 4;
             if (capture) {
                 audio.openStream(nullptr, &params, RTAUDIO_SINT16, deviceRate, &frames,
                                  &RtAudioBackend::onInput, this, &options);
