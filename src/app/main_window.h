@@ -67,12 +67,13 @@ public:
 
     // Drawing entry points of the wave view.
     void drawWave();
-    void composeView();
     void refreshPanel();
+    void composeView();
+    void resetLastDrawnPos();  // at every start and stop of the recording
 
-    // Main timer (id 1, 100 ms). False when it cannot be had.
-    void killMainTimer();
-    bool startMainTimer();
+    // Main timer (100 ms).
+    void startMainTimer();
+    void stopMainTimer();
 
     // Toggles shown on their buttons.
     void OnPlayPlus();
@@ -102,6 +103,9 @@ private:
     void connectBufferCommands();
     void connectSoundCommands();
     bool startSoundDevices();
+    bool startSoundEngine();
+    void stopSoundWorkers();
+    void releaseSoundObjects();
     void startPlayback(int32_t state, int32_t start, const char* deviceMessage);
     void showPlaybackStopped();
     void OnCancel();

@@ -2,8 +2,6 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "buffers/buffer_store.h"
-#include "sound/sound_devices.h"
-#include "sound/sound_engine.h"
 
 #include <QLabel>
 
@@ -40,13 +38,7 @@ bool CMainDlg::OnInitDialog() {
     showAutoPeriod();
     refreshPanel();
 
-    const ShowSoundMessage show = [this](const std::string& t, const std::string& r) { showMessage(t, r); };
-    if (createSoundDevices(audio_, s, show) != 0) {
-        showMessage("Sound initialization failed. Program will exit.");
-        shutdown(1);
-        return false;
-    }
-    soundEngine_->startWorkers();
+    if (!startSoundEngine()) return false;
 
     state_.AutoSendIndex = 0;
     updateDecodeMenu();
@@ -65,11 +57,10 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
-    soundEngine_->quitWorkers();
-    state_.TxState = 0;  // no transmit worker runs yet
+    stopSoundWorkers();
 
     if (save == 1) saveSettings();
-    releaseSoundDevices(audio_);
+    releaseSoundObjects();
 
     for (auto& b : state_.store.buffers) {
         b.data.reset();

@@ -47,6 +47,11 @@ private:
     CMainDlg& window_;
 };
 
+// Device messages go to the main window's message box, reason as detail.
+ShowSoundMessage messagesOf(CMainDlg& w) {
+    return [&w](const std::string& text, const std::string& reason) { w.showMessage(text, reason); };
+}
+
 int32_t secondsPastTheHour() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -78,7 +83,7 @@ void CMainDlg::connectSoundCommands() {
 // Start-up steps of the sound engine before the settings are read: the
 // capture device, then the rates that work alone and beside playback.
 bool CMainDlg::startSoundDevices() {
-    const ShowSoundMessage show = [this](const std::string& t, const std::string& r) { showMessage(t, r); };
+    const ShowSoundMessage show = messagesOf(*this);
     SoundState& sound = state_.sound;
     if (checkCaptureDevice(audio_, show) != 0 || probeHalfDuplex(audio_, sound, show) != 0 ||
         probeFullDuplex(audio_, sound, show) != 0) {
@@ -89,16 +94,36 @@ bool CMainDlg::startSoundDevices() {
     return true;
 }
 
+// Start-up, once the settings stand: the sound objects, then the workers.
+bool CMainDlg::startSoundEngine() {
+    if (createSoundDevices(audio_, state_.settings, messagesOf(*this)) != 0) {
+        showMessage("Sound initialization failed. Program will exit.");
+        shutdown(1);
+        return false;
+    }
+    state_.TxState = 0;
+    soundEngine_->startWorkers();
+    return true;
+}
+
+// Shutdown: the workers end before the objects they use go.
+void CMainDlg::stopSoundWorkers() {
+    soundEngine_->quitWorkers();
+    state_.TxState = 0;  // no transmit worker runs yet
+}
+
+void CMainDlg::releaseSoundObjects() { releaseSoundDevices(audio_); }
+
 void CMainDlg::OnRecord() {
-    killMainTimer();
+    resetLastDrawnPos();
+    stopMainTimer();
     Settings& s = state_.settings;
-    const ShowSoundMessage show = [this](const std::string& t, const std::string& r) { showMessage(t, r); };
     if (state_.RecordState == 0) {
         state_.LastActionSecond = secondsPastTheHour();
         if (state_.store.activeIndex != mainBufferIndex) selectBuffer(mainBufferIndex);
         if (s.FullDuplex == 0) {
             OnStop();
-            if (createCapturePair(audio_, s.SampleRate, show) != 0) {
+            if (createCapturePair(audio_, s.SampleRate, messagesOf(*this)) != 0) {
                 shutdown(1);
                 return;
             }
@@ -116,7 +141,7 @@ void CMainDlg::OnRecord() {
         if (s.FullDuplex == 0) releasePair(audio_, SoundPair::Capture);
     }
     drawWave();
-    if (!startMainTimer()) showMessage("Cannot SetTimer");
+    startMainTimer();
     returnFocus();
 }
 
@@ -124,11 +149,8 @@ void CMainDlg::startPlayback(int32_t playState, int32_t start, const char* devic
     OnStop();
     const Settings& s = state_.settings;
     if (s.FullDuplex == 0) {
-        const ShowSoundMessage show = [this](const std::string& t, const std::string& r) {
-            showMessage(t, r);
-        };
         if (createOutputPair(audio_, SoundPair::Playback, s.SampleRate, deviceMessage,
-                             "CreateSoundBuffer failed (Play)", show) != 0) {
+                             "CreateSoundBuffer failed (Play)", messagesOf(*this)) != 0) {
             shutdown(1);
             return;
         }

@@ -10,6 +10,8 @@ void CMainDlg::refreshPanel() {
 
 void CMainDlg::composeView() { drawWave(); }
 
-void CMainDlg::killMainTimer() {}
+void CMainDlg::resetLastDrawnPos() {}
 
-bool CMainDlg::startMainTimer() { return true; }
+void CMainDlg::startMainTimer() {}
+
+void CMainDlg::stopMainTimer() {}
