@@ -55,13 +55,6 @@ void CaptureRing::deliver(const uint8_t* samples, int32_t count) {
     cursor_.store(cursor, std::memory_order_release);
 }
 
-bool OutputRing::write(int32_t offset, const uint8_t* samples, int32_t count) {
-    uint8_t* target = lock(offset);
-    if (!target) return false;
-    std::memcpy(target, samples, static_cast<size_t>(std::min(count, size - offset)));
-    return true;
-}
-
 uint8_t* OutputRing::lock(int32_t offset) {
     if (!attached() || offset < 0 || offset >= size) return nullptr;
     return data_ + offset;

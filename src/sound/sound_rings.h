@@ -56,9 +56,9 @@ public:
 
     enum Channel : int32_t { Left = 0, Right = 1 };
 
-    // Worker side. `write` fails when no output buffer exists.
-    bool write(int32_t offset, const uint8_t* samples, int32_t count);
-    uint8_t* lock(int32_t offset);  // null when no output buffer exists
+    // Worker side: where samples go from `offset` on; null when no output
+    // buffer exists.
+    uint8_t* lock(int32_t offset);
     void setPosition(int32_t position);
     void play() { playing_.store(true, std::memory_order_release); }
     void stop() { playing_.store(false, std::memory_order_release); }
@@ -73,7 +73,7 @@ public:
     void pull(uint8_t* out, int32_t count);
 
 private:
-    uint8_t data_[size];
+    uint8_t data_[size] = {};
     std::atomic<int32_t> cursor_{0};
     std::atomic<int32_t> pendingPosition_{-1};
     std::atomic<bool> playing_{false};
