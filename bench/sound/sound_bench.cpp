@@ -83,11 +83,12 @@ void BM_RecordAndPlayAt44100(benchmark::State& state) {
         app.RecordState = 1;
         fillPlayback(app, nullptr, 0);
         app.PlayState = 1;
-        // A null sink's monitor may wait a moment before its first samples.
+        // A null sink's monitor may wait a moment before its first samples
+        // and takes a while to run steadily.
         for (int n = 0; n < 1000 && ring.samplesCaptured() == 0; ++n) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
         const int64_t capturedBefore = ring.samplesCaptured();
         const double cpuBefore = cpuSeconds();
