@@ -3,6 +3,7 @@
 #include "analysis/decode_band.h"
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
+#include "sound/sound_state.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,4 +34,5 @@ struct AppState {
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
 
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
+    SoundState sound;  // probed rates and the playback generator
 };

@@ -3,6 +3,7 @@
 #include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
+#include "sound/rtaudio_backend.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     std::filesystem::remove(state.workingDir / "trace020.txt", ignored);
 
-    CMainDlg window(state, prompts);
+    const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
+    CMainDlg window(state, prompts, *audio);
     prompts.setParent(&window);
     if (!window.OnInitDialog()) return 0;
     window.show();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "app/about_dialog.h"
 #include "resources/program_icon.h"
+#include "sound/sound_engine.h"
 #include "view/control_states.h"
 #include "view/window_title.h"
 
@@ -18,8 +19,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 
-CMainDlg::CMainDlg(AppState& state, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts) {
+CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent)
+    : QMainWindow(parent), state_(state), prompts_(prompts), audio_(audio) {
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -28,6 +29,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, QWidget* parent)
     connectBufferCommands();
     connectFileCommands();
     connectAnalysisCommands();
+    connectSoundCommands();
     connect(button(Ctl::PlayPlus), &QAbstractButton::clicked, this, &CMainDlg::OnPlayPlus);
     connect(button(Ctl::TonePlus), &QAbstractButton::clicked, this, &CMainDlg::OnTonePlus);
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);

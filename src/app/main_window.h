@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -18,6 +19,9 @@ class QMenu;
 class QScrollBar;
 class QTimer;
 class RequestScrollBar;
+class AudioBackend;
+class SoundEngine;
+class SoundEvents;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -26,7 +30,7 @@ class CMainDlg : public QMainWindow {
     Q_OBJECT
 
 public:
-    CMainDlg(AppState& state, Prompts& prompts, QWidget* parent = nullptr);
+    CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent = nullptr);
     ~CMainDlg() override;
 
     // The start-up sequence. False when it ended in `shutdown`; the window
@@ -47,6 +51,7 @@ public:
     AppState& state() { return state_; }
     ViewLayers& layers() { return layers_; }
     Prompts& prompts() { return prompts_; }
+    AudioBackend& audio() { return audio_; }
 
     // Settings (file and defaults), with their messages.
     int loadSettings();
@@ -101,8 +106,6 @@ public:
     void stopMainTimer();
     void setClockSource(std::function<LocalTime()> clock) { clock_ = std::move(clock); }
 
-    // Pick playback from the pick position.
-    void OnPick();
 
     // Toggles shown on their buttons.
     void OnPlayPlus();
@@ -113,7 +116,10 @@ public:
     void showAutoPeriod();
     void showCallFields();
 
-    // Playback stop; waits until the playback worker is idle.
+    // Sound commands. OnStop waits until the playback worker is idle.
+    void OnRecord();
+    void OnPlay();
+    void OnPick();
     void OnStop();
 
     // WAV files.
@@ -138,6 +144,13 @@ private:
     void connectBufferCommands();
     void connectFileCommands();
     void connectAnalysisCommands();
+    void connectSoundCommands();
+    bool startSoundDevices();
+    bool startSoundEngine();
+    void stopSoundWorkers();
+    void releaseSoundObjects();
+    void startPlayback(int32_t state, int32_t start, const char* deviceMessage);
+    void showPlaybackStopped();
     void OnCancel();
     void OnAbout();
     void setPressed(Ctl id, bool pressed);
@@ -154,6 +167,9 @@ private:
 
     AppState& state_;
     Prompts& prompts_;
+    AudioBackend& audio_;
+    std::unique_ptr<SoundEvents> soundEvents_;  // outlives the engine's threads
+    std::unique_ptr<SoundEngine> soundEngine_;
     std::map<int, QWidget*> controls_;
     std::map<int, QAction*> commands_;
     ViewLayers layers_;

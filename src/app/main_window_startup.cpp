@@ -5,21 +5,13 @@
 
 #include <QLabel>
 
-namespace {
-
-void stopWorkerAndWait(std::atomic<int32_t>& runState) {
-    // Workers answer a quit by writing 0 as their last act; until the sound
-    // engine starts them there is nothing to wait for.
-    runState.store(0);
-}
-
-}  // namespace
-
 bool CMainDlg::OnInitDialog() {
     // Text fields need no allocation here; the store starts empty.
     resetBufferStore(state_.store);
     updateControls();
     createViewSurfaces();
+
+    if (!startSoundDevices()) return false;
 
     setDefaultSettings();
 
@@ -29,6 +21,7 @@ bool CMainDlg::OnInitDialog() {
     resizeLoopBuffer(0, 0);
     if (shutDown_) return false;
 
+    if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;
     saveSettings();
 
     // Show the loaded toggles: invert, then let the command invert back.
@@ -46,6 +39,8 @@ bool CMainDlg::OnInitDialog() {
     showAutoPeriod();
     refreshPanel();
     startMainTimer();
+
+    if (!startSoundEngine()) return false;
 
     state_.AutoSendIndex = 0;
     createViewBrushes();
@@ -65,14 +60,10 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
-    state_.PlayState = -100;
-    state_.TxState = -100;
-    state_.RecordState = -100;
-    stopWorkerAndWait(state_.PlayState);
-    stopWorkerAndWait(state_.TxState);
-    stopWorkerAndWait(state_.RecordState);
+    stopSoundWorkers();
 
     if (save == 1) saveSettings();
+    releaseSoundObjects();
 
     for (auto& b : state_.store.buffers) {
         b.data.reset();

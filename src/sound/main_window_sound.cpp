@@ -1,13 +1,196 @@
-// Sound handlers of the main window.
+// Sound handlers of the main window: Record, Play, Pick and Stop, the sound
+// devices at start-up, and what the workers report.
 #include "app/main_window.h"
+#include "view/wave_geometry.h"
+#include "sound/playback_generator.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_engine.h"
 
-void CMainDlg::OnStop() {
-    // No playback worker runs yet, so a stop is answered at once.
-    state().PlayState = 0;
+#include <QAbstractButton>
+#include <QMetaObject>
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+// Hands the workers' reports to the window thread; the worker never waits.
+class WindowSoundEvents : public SoundEvents {
+public:
+    explicit WindowSoundEvents(CMainDlg& window) : window_(window) {}
+
+    void recordingEnded() override {
+        post([](CMainDlg& w) {
+            if (w.state().RecordState == 1) return;  // a new recording has begun since
+            w.button(Ctl::Record)->setText("&Record");
+            w.button(Ctl::Record)->setChecked(false);
+        });
+    }
+
+    void playbackEnded() override {
+        post([](CMainDlg& w) {
+            if (w.state().PlayState != 0) return;
+            w.OnStop();
+        });
+    }
+
+    void workerFailed(const std::string& text) override {
+        post([text](CMainDlg& w) { w.prompts().message(text, "Error", {}); });
+    }
+
+private:
+    template <typename F>
+    void post(F work) {
+        CMainDlg* w = &window_;
+        QMetaObject::invokeMethod(
+            w, [w, work] { work(*w); }, Qt::QueuedConnection);
+    }
+
+    CMainDlg& window_;
+};
+
+// Device messages go to the main window's message box, reason as detail.
+ShowSoundMessage messagesOf(CMainDlg& w) {
+    return [&w](const std::string& text, const std::string& reason) { w.showMessage(text, reason); };
+}
+
+int32_t secondsPastTheHour() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_min * 60 + local.tm_sec;
+}
+
+}  // namespace
+
+void CMainDlg::connectSoundCommands() {
+    soundEvents_ = std::make_unique<WindowSoundEvents>(*this);
+    soundEngine_ = std::make_unique<SoundEngine>(state_, audio_, *soundEvents_);
+    // A click flips a checkable button by itself; the handler decides its look.
+    connect(button(Ctl::Record), &QAbstractButton::clicked, this, [this] {
+        OnRecord();
+        if (!shutDown_) setPressed(Ctl::Record, state_.RecordState == 1);
+    });
+    connect(button(Ctl::Play), &QAbstractButton::clicked, this, [this] {
+        OnPlay();
+        if (!shutDown_) setPressed(Ctl::Play, state_.PlayState == 1);
+    });
+    connect(button(Ctl::Pick), &QAbstractButton::clicked, this, [this] {
+        OnPick();
+        if (!shutDown_) setPressed(Ctl::Pick, state_.PlayState == 2);
+    });
+    connect(button(Ctl::Stop), &QAbstractButton::clicked, this, &CMainDlg::OnStop);
+}
+
+// Start-up steps of the sound engine before the settings are read: the
+// capture device, then the rates that work alone and beside playback.
+bool CMainDlg::startSoundDevices() {
+    const ShowSoundMessage show = messagesOf(*this);
+    SoundState& sound = state_.sound;
+    if (checkCaptureDevice(audio_, show) != 0 || probeHalfDuplex(audio_, sound, show) != 0 ||
+        probeFullDuplex(audio_, sound, show) != 0) {
+        shutdown(0);
+        return false;
+    }
+    state_.settings.FullDuplex = sound.fullDuplexCapable ? 1 : 0;
+    return true;
+}
+
+// Start-up, once the settings stand: the sound objects, then the workers.
+bool CMainDlg::startSoundEngine() {
+    if (createSoundDevices(audio_, state_.settings, messagesOf(*this)) != 0) {
+        showMessage("Sound initialization failed. Program will exit.");
+        shutdown(1);
+        return false;
+    }
+    state_.TxState = 0;
+    soundEngine_->startWorkers();
+    return true;
+}
+
+// Shutdown: the workers end before the objects they use go.
+void CMainDlg::stopSoundWorkers() {
+    soundEngine_->quitWorkers();
+    state_.TxState = 0;  // no transmit worker runs yet
+}
+
+void CMainDlg::releaseSoundObjects() { releaseSoundDevices(audio_); }
+
+void CMainDlg::OnRecord() {
+    resetLastDrawnPos();
+    stopMainTimer();
+    Settings& s = state_.settings;
+    if (state_.RecordState == 0) {
+        state_.LastActionSecond = secondsPastTheHour();
+        if (state_.store.activeIndex != mainBufferIndex) selectBuffer(mainBufferIndex);
+        if (s.FullDuplex == 0) {
+            OnStop();
+            if (createCapturePair(audio_, s.SampleRate, messagesOf(*this)) != 0) {
+                shutdown(1);
+                return;
+            }
+        }
+        state_.CaptureWritePos = 0;
+        state_.RecordState = 1;
+        setCaption(Ctl::Record, "*&Record*");
+        setPressed(Ctl::Record, true);
+    } else if (state_.RecordState == 1) {
+        state_.RecordState = -1;
+        soundEngine_->waitForAnswer(state_.RecordState);
+        setCaption(Ctl::Record, "&Record");
+        setPressed(Ctl::Record, false);
+        state_.CaptureWritePos = 0;
+        if (s.FullDuplex == 0) releasePair(audio_, SoundPair::Capture);
+    }
+    drawWave();
+    startMainTimer();
     returnFocus();
 }
 
-void CMainDlg::OnPick() {
-    // Pick playback comes with the playback worker.
+void CMainDlg::startPlayback(int32_t playState, int32_t start, const char* deviceMessage) {
+    OnStop();
+    const Settings& s = state_.settings;
+    if (s.FullDuplex == 0) {
+        if (createOutputPair(audio_, SoundPair::Playback, s.SampleRate, deviceMessage,
+                             "CreateSoundBuffer failed (Play)", messagesOf(*this)) != 0) {
+            shutdown(1);
+            return;
+        }
+    }
+    if (playState == 1) state_.PlayShownPos = start;
+    fillPlayback(state_, nullptr, start);
+    state_.PlayState = playState;
+    const Ctl id = playState == 1 ? Ctl::Play : Ctl::Pick;
+    setCaption(id, playState == 1 ? "* &Play *" : "* P&ick *");
+    setPressed(id, true);
     returnFocus();
+}
+
+void CMainDlg::OnPlay() {
+    const SampleBuffer& b = state_.store.active();
+    const bool blockVisible = b.hasBlock() && b.viewStart <= b.blockStart && b.blockStart <= viewEnd(b);
+    startPlayback(1, blockVisible ? b.blockStart : b.viewStart, "DirectSoundCreate failed... (Play3)");
+}
+
+void CMainDlg::OnPick() {
+    startPlayback(2, state_.store.active().pickPos, "DirectSoundCreate failed... (Play4)");
+}
+
+void CMainDlg::OnStop() {
+    const Settings& s = state_.settings;
+    if (s.FullDuplex == 0 && state_.RecordState == 1) OnRecord();
+    if (shutDown_) return;
+    state_.PlayState = -1;
+    soundEngine_->waitForAnswer(state_.PlayState);
+    showPlaybackStopped();
+    if (s.FullDuplex == 0) releasePair(audio_, SoundPair::Playback);
+    composeView();
+    returnFocus();
+}
+
+void CMainDlg::showPlaybackStopped() {
+    state_.PlayShownPos = 0;
+    setCaption(Ctl::Play, "&Play");
+    setCaption(Ctl::Pick, "P&ick");
+    setPressed(Ctl::Play, false);
+    setPressed(Ctl::Pick, false);
 }

@@ -1,12 +1,15 @@
 #include "support/main_window_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QAction>
 #include <QLabel>
+#include <QThread>
 
 MainWindowTest::MainWindowTest() {
     state.workingDir = dir.path();
-    window = std::make_unique<CMainDlg>(state, prompts);
+    window = std::make_unique<CMainDlg>(state, prompts, audio);
 }
 
 MainWindowTest::~MainWindowTest() {
@@ -33,3 +36,15 @@ bool MainWindowTest::enabled(Ctl id) const { return window->control(id)->isEnabl
 bool MainWindowTest::enabled(Cmd id) const { return window->menuCommand(id)->isEnabled(); }
 
 bool MainWindowTest::pressed(Ctl id) const { return window->button(id)->isChecked(); }
+
+bool waitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    QApplication::processEvents();
+    return true;
+}

@@ -2,12 +2,18 @@
 
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "sound/test_audio_backend.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
 #include <QString>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Lets the window thread handle what timers and workers posted until `done`
+// holds; false when ten seconds pass first.
+bool waitFor(const std::function<bool()>& done);
 
 // The real main window in a fresh working directory, driven by number.
 class MainWindowTest : public ::testing::Test {
@@ -29,5 +35,6 @@ protected:
     TempDir dir;
     ScriptedPrompts prompts;
     AppState state;
+    TestAudioBackend audio;  // the sound card, driven by the test's clock
     std::unique_ptr<CMainDlg> window;
 };

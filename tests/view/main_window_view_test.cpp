@@ -44,13 +44,6 @@ protected:
 
     SampleBuffer& main() { return state.store.main(); }
 
-    // Runs the event loop until `done` holds or two seconds have passed.
-    bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
 };
 
 }  // namespace
@@ -254,6 +247,8 @@ TEST_F(WaveViewWindowTest, FollowButtonShowsItsState) {
 TEST_F(WaveViewWindowTest, RecordingIsDrawnEachTickAndFollowedWhenZoomed) {
     const ViewBrushes brushes = createViewBrushes(state.settings);
     state.RecordState = 1;
+    // The capture worker starts its pass; its card stands still, so the test moves the position.
+    ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
     window->resetLastDrawnPos();
     for (int i = 0; i < 22050; ++i) main().data[i] = 100;
     state.CaptureWritePos = 22050;

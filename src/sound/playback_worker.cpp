@@ -1,0 +1,104 @@
+#include "sound/playback_worker.h"
+
+#include "sound/playback_generator.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+bool isPlaying(int32_t state) { return state == 1 || state == 2; }
+
+}  // namespace
+
+PlaybackWorker::PlaybackWorker(AppState& app, AudioBackend& audio, SoundEvents& events)
+    : app_(app), audio_(audio), events_(events) {}
+
+void PlaybackWorker::run() {
+    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool PlaybackWorker::poll() {
+    OutputRing& ring = audio_.playbackRing();
+    int32_t state = app_.PlayState.load();
+    if (!running_) {
+        if (state == -100) {
+            app_.PlayState.store(0);
+            return false;
+        }
+        if (state == -1) app_.PlayState.store(0);
+        if (!isPlaying(state)) return true;
+        if (!startOutput()) return true;
+    }
+    state = app_.PlayState.load();
+    if (isPlaying(state) && ring.playing()) {
+        if (!refillDueHalves()) return true;
+        const SampleBuffer& b = app_.store.active();
+        app_.PlayShownPos.store(playShownPosition(app_.sound.playReadPos, ring.position(),
+                                                  app_.settings.PlayPlus, app_.settings.PlaySpeed, b.length));
+        return true;
+    }
+    running_ = false;
+    if (ring.playing()) ring.stop();
+    if (state == -100) {
+        app_.PlayState.store(0);
+        return false;
+    }
+    if (isPlaying(state)) {
+        // The output stopped by itself: start it again from where the generator is.
+        startOutput();
+        return true;
+    }
+    app_.PlayState.store(0);
+    return true;
+}
+
+bool PlaybackWorker::startOutput() {
+    OutputRing& ring = audio_.playbackRing();
+    ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Right : OutputRing::Left);
+    uint8_t* all = ring.lock(0);
+    if (!all) {
+        fail("playbuffer->Lock failed");
+        return false;
+    }
+    fillPlayback(app_, all, OutputRing::size);
+    ring.setPosition(0);
+    ring.play();
+    firstHalfNext_ = true;
+    running_ = true;
+    return true;
+}
+
+bool PlaybackWorker::refillDueHalves() {
+    OutputRing& ring = audio_.playbackRing();
+    for (;;) {
+        const int32_t cursor = ring.position();
+        int32_t offset;
+        if (firstHalfNext_ && cursor > OutputRing::half) {
+            offset = 0;
+        } else if (!firstHalfNext_ && cursor < OutputRing::half) {
+            offset = OutputRing::half;
+        } else {
+            return true;
+        }
+        uint8_t* target = ring.lock(offset);
+        if (!target) {
+            fail("playbuffer->Lock failed (in1)");
+            return false;
+        }
+        fillPlayback(app_, target, OutputRing::half);
+        firstHalfNext_ = !firstHalfNext_;
+    }
+}
+
+void PlaybackWorker::fail(const char* text) {
+    events_.workerFailed(text);
+    audio_.playbackRing().stop();
+    running_ = false;
+    int32_t state = app_.PlayState.load();
+    if (isPlaying(state) && app_.PlayState.compare_exchange_strong(state, -1)) {
+        // Answered at once, as a stop request would be.
+        app_.PlayState.store(0);
+        events_.playbackEnded();
+    }
+}

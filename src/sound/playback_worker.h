@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "sound/audio_backend.h"
+#include "sound/sound_events.h"
+
+// The playback worker: keeps the 40000-sample playback ring filled from
+// `fillPlayback`, one half at a time, while `PlayState` is 1 or 2.
+class PlaybackWorker {
+public:
+    PlaybackWorker(AppState& app, AudioBackend& audio, SoundEvents& events);
+
+    // One round of the worker's loop; false once it has quit.
+    bool poll();
+    // Polls every 10 ms until quit.
+    void run();
+
+private:
+    bool startOutput();
+    bool refillDueHalves();
+    void fail(const char* text);
+
+    AppState& app_;
+    AudioBackend& audio_;
+    SoundEvents& events_;
+    bool running_ = false;
+    bool firstHalfNext_ = true;
+};

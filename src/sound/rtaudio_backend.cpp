@@ -1,0 +1,340 @@
+// The only file that knows RtAudio. Samples travel as signed 16-bit on the
+// device side (8-bit streams stall in RtAudio's PulseAudio input) and are
+// converted to and from the rings' unsigned 8-bit in the callbacks. Capture
+// and output are two streams on two RtAudio objects, so half duplex opens
+// only the direction in use.
+#include "sound/rtaudio_backend.h"
+
+#include <RtAudio.h>
+#include <alsa/asoundlib.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+constexpr unsigned maxChunk = 4096;  // device frames handled per pass of a callback
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+bool isCapture(SoundPair pair) { return pair == SoundPair::Capture; }
+
+// The default device of one direction on one API; empty reason when found.
+struct DeviceChoice {
+    RtAudio::Api api = RtAudio::UNSPECIFIED;
+    std::string reason;
+};
+
+std::string pulseServerReason(bool capture, int32_t rate = 8000) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 1};
+    // Short buffers: a probe asking for the default seconds of latency
+    // makes the server's next capture start late.
+    const auto bytes = static_cast<uint32_t>(rate / 50 * 2);
+    const pa_buffer_attr attr{static_cast<uint32_t>(-1), bytes, static_cast<uint32_t>(-1),
+                              static_cast<uint32_t>(-1), bytes};
+    int error = 0;
+    pa_simple* probe = pa_simple_new(nullptr, "Pingvale", capture ? PA_STREAM_RECORD : PA_STREAM_PLAYBACK,
+                                     nullptr, "probe", &spec, nullptr, &attr, &error);
+    if (!probe) return pa_strerror(error);
+    pa_simple_free(probe);
+    return {};
+}
+
+bool pulseRecordWorks(int32_t rate) { return pulseServerReason(true, rate).empty(); }
+
+bool hasDefaultDevice(RtAudio& audio, bool capture) {
+    try {
+        if (audio.getDeviceCount() == 0) return false;
+        const unsigned id = capture ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
+        const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
+        return capture ? info.inputChannels > 0 : info.outputChannels > 0;
+    } catch (const RtAudioError&) {
+        return false;
+    }
+}
+
+DeviceChoice chooseApi(bool capture) {
+    const char* what = capture ? "capture" : "playback";
+    DeviceChoice choice;
+    const std::string pulse = pulseServerReason(capture);
+    if (pulse.empty()) {
+        RtAudio audio(RtAudio::LINUX_PULSE);
+        audio.showWarnings(false);
+        if (hasDefaultDevice(audio, capture)) {
+            choice.api = RtAudio::LINUX_PULSE;
+            return choice;
+        }
+        choice.reason = std::string("PulseAudio: no ") + what + " device";
+    } else {
+        choice.reason = "PulseAudio: " + pulse;
+    }
+    RtAudio alsa(RtAudio::LINUX_ALSA);
+    alsa.showWarnings(false);
+    if (hasDefaultDevice(alsa, capture)) {
+        choice.api = RtAudio::LINUX_ALSA;
+        choice.reason.clear();
+        return choice;
+    }
+    choice.reason += std::string("; ALSA: no ") + what + " device";
+    return choice;
+}
+
+// The device's rate for the program's: the same when the device takes it,
+// else the smallest whole multiple it takes (samples are repeated or averaged).
+unsigned deviceRateFor(RtAudio& audio, unsigned device, int32_t rate) {
+    const auto r = static_cast<unsigned>(rate);
+    std::vector<unsigned> rates;
+    try {
+        rates = audio.getDeviceInfo(device).sampleRates;
+    } catch (const RtAudioError&) {
+    }
+    if (rates.empty() || std::find(rates.begin(), rates.end(), r) != rates.end()) return r;
+    for (unsigned k = 2; k <= 12; ++k) {
+        if (std::find(rates.begin(), rates.end(), r * k) != rates.end()) return r * k;
+    }
+    return r;
+}
+
+class RtAudioBackend : public AudioBackend {
+public:
+    RtAudioBackend() { snd_lib_error_set_handler(ignoreAlsaError); }
+    ~RtAudioBackend() override {
+        for (SoundPair p : {SoundPair::Capture, SoundPair::Playback, SoundPair::Transmit}) releaseDevice(p);
+    }
+
+    DeviceResult probeDevice(SoundPair pair) override {
+        const DeviceChoice c = chooseApi(isCapture(pair));
+        return c.reason.empty() ? DeviceResult{} : DeviceResult::failure(c.reason);
+    }
+
+    bool probeCaptureRate(int32_t rate) override {
+        std::lock_guard lock(mutex_);
+        if (!input_.audio) return false;
+        // The server is asked directly: a trial RtAudio stream cannot be
+        // given short buffers and delays the next capture by seconds.
+        if (input_.api == RtAudio::LINUX_PULSE) return pulseRecordWorks(rate);
+        Stream trial;
+        trial.api = input_.api;
+        try {
+            trial.audio = std::make_unique<RtAudio>(input_.api);
+        } catch (const RtAudioError&) {
+            return false;
+        }
+        trial.audio->showWarnings(false);
+        const bool ok = openStream(trial, true, rate, false).ok;
+        closeStream(trial);
+        return ok;
+    }
+
+    DeviceResult createDevice(SoundPair pair) override {
+        std::lock_guard lock(mutex_);
+        Stream& s = streamFor(pair);
+        if (!s.audio) {
+            const DeviceChoice c = chooseApi(isCapture(pair));
+            if (!c.reason.empty()) return DeviceResult::failure(c.reason);
+            try {
+                s.api = c.api;
+                s.audio = std::make_unique<RtAudio>(c.api);
+                s.audio->showWarnings(false);
+            } catch (const RtAudioError& e) {
+                s.audio.reset();
+                return DeviceResult::failure(e.getMessage());
+            }
+        }
+        devices_[index(pair)] = true;
+        return {};
+    }
+
+    DeviceResult createBuffer(SoundPair pair, int32_t rate) override {
+        std::lock_guard lock(mutex_);
+        if (!devices_[index(pair)]) return DeviceResult::failure("no device");
+        Stream& s = streamFor(pair);
+        if (s.open && s.rate != rate) {
+            if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
+            closeStream(s);
+        }
+        if (!s.open) {
+            const DeviceResult r = openStream(s, isCapture(pair), rate, true);
+            if (!r.ok) return r;
+        }
+        buffers_[index(pair)] = true;
+        if (isCapture(pair)) {
+            capture_.setAttached(true);
+        } else {
+            outputRing(pair).setAttached(true);
+        }
+        return {};
+    }
+
+    void releaseBuffer(SoundPair pair) override {
+        std::lock_guard lock(mutex_);
+        releaseBufferLocked(pair);
+    }
+
+    void releaseDevice(SoundPair pair) override {
+        std::lock_guard lock(mutex_);
+        releaseBufferLocked(pair);
+        devices_[index(pair)] = false;
+        Stream& s = streamFor(pair);
+        if (!othersUsing(pair, true)) s.audio.reset();
+    }
+
+    bool deviceExists(SoundPair pair) const override { return devices_[index(pair)]; }
+
+private:
+    struct Stream {
+        RtAudio::Api api = RtAudio::UNSPECIFIED;
+        std::unique_ptr<RtAudio> audio;
+        bool open = false;
+        int32_t rate = 0;
+        unsigned ratio = 1;  // device frames per program sample
+    };
+
+    static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
+    Stream& streamFor(SoundPair pair) { return isCapture(pair) ? input_ : output_; }
+
+    // The other output pair still holds the shared output (its buffer, or
+    // its device when `devices` is set).
+    bool othersUsing(SoundPair pair, bool devices = false) const {
+        if (isCapture(pair)) return false;
+        const SoundPair other = pair == SoundPair::Playback ? SoundPair::Transmit : SoundPair::Playback;
+        return devices ? devices_[index(other)] : buffers_[index(other)];
+    }
+
+    void releaseBufferLocked(SoundPair pair) {
+        if (!buffers_[index(pair)]) return;
+        buffers_[index(pair)] = false;
+        if (isCapture(pair)) {
+            capture_.setAttached(false);
+        } else {
+            outputRing(pair).stop();
+            outputRing(pair).setAttached(false);
+        }
+        if (!othersUsing(pair)) closeStream(streamFor(pair));
+    }
+
+    DeviceResult openStream(Stream& s, bool capture, int32_t rate, bool start) {
+        try {
+            RtAudio& audio = *s.audio;
+            RtAudio::StreamParameters params;
+            params.deviceId = capture ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
+            params.nChannels = capture ? 1 : 2;
+            const unsigned deviceRate = deviceRateFor(audio, params.deviceId, rate);
+            unsigned frames = std::min(maxChunk, deviceRate / 50);
+            RtAudio::StreamOptions options;
+            options.streamName = "Pingvale";
+            // Without a buffer count the PulseAudio output asks for two seconds of latency.
+            options.numberOfBuffers = 4;
+            if (capture) {
+                audio.openStream(nullptr, &params, RTAUDIO_SINT16, deviceRate, &frames,
+                                 &RtAudioBackend::onInput, this, &options);
+            } else {
+                audio.openStream(&params, nullptr, RTAUDIO_SINT16, deviceRate, &frames,
+                                 &RtAudioBackend::onOutput, this, &options);
+            }
+            s.open = true;
+            s.rate = rate;
+            s.ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
+            if (!start) return {};
+            // No callback of this direction runs yet.
+            if (capture) {
+                inputRatio_ = s.ratio;
+                inputSum_ = 0;
+                inputCount_ = 0;
+            } else {
+                outputRatio_ = s.ratio;
+                repeatLeft_ = 0;
+                mixedNext_ = mixedCount_ = 0;
+            }
+            audio.startStream();
+            return {};
+        } catch (const RtAudioError& e) {
+            closeStream(s);
+            return DeviceResult::failure(e.getMessage());
+        }
+    }
+
+    void closeStream(Stream& s) {
+        if (!s.audio) return;
+        try {
+            if (s.audio->isStreamRunning()) s.audio->stopStream();
+            if (s.audio->isStreamOpen()) s.audio->closeStream();
+        } catch (const RtAudioError&) {
+        }
+        s.open = false;
+    }
+
+    // Audio callbacks: no locks, no allocation; fixed scratch space only.
+    static int onInput(void*, void* input, unsigned frames, double, RtAudioStreamStatus, void* user) {
+        auto* self = static_cast<RtAudioBackend*>(user);
+        const auto* in = static_cast<const int16_t*>(input);
+        const unsigned ratio = self->inputRatio_;
+        unsigned made = 0;
+        for (unsigned i = 0; i < frames; ++i) {
+            self->inputSum_ += in[i];
+            if (++self->inputCount_ < ratio) continue;
+            const int32_t mean = self->inputSum_ / static_cast<int32_t>(ratio);
+            self->inputSum_ = 0;
+            self->inputCount_ = 0;
+            self->inputScratch_[made++] = static_cast<uint8_t>((mean + 32768) >> 8);
+            if (made == maxChunk) {
+                self->capture_.deliver(self->inputScratch_.data(), static_cast<int32_t>(made));
+                made = 0;
+            }
+        }
+        if (made) self->capture_.deliver(self->inputScratch_.data(), static_cast<int32_t>(made));
+        return 0;
+    }
+
+    static int onOutput(void* output, void*, unsigned frames, double, RtAudioStreamStatus, void* user) {
+        auto* self = static_cast<RtAudioBackend*>(user);
+        auto* out = static_cast<int16_t*>(output);
+        const unsigned ratio = self->outputRatio_;
+        for (unsigned i = 0; i < frames; ++i) {
+            if (self->repeatLeft_ == 0) {
+                if (self->mixedNext_ == self->mixedCount_) {
+                    const unsigned wanted = (frames - i + ratio - 1) / ratio;
+                    self->mixedCount_ = std::min(wanted, maxChunk);
+                    self->mixedNext_ = 0;
+                    mixOutput(self->playback_, self->transmit_, self->mixed_.data(),
+                              static_cast<int32_t>(self->mixedCount_), self->mixScratch_.data());
+                }
+                self->current_[0] = self->mixed_[2 * self->mixedNext_];
+                self->current_[1] = self->mixed_[2 * self->mixedNext_ + 1];
+                ++self->mixedNext_;
+                self->repeatLeft_ = ratio;
+            }
+            out[2 * i] = self->current_[0];
+            out[2 * i + 1] = self->current_[1];
+            --self->repeatLeft_;
+        }
+        return 0;
+    }
+
+    std::mutex mutex_;  // device calls only; never taken by a callback
+    Stream input_;
+    Stream output_;
+    std::array<std::atomic<bool>, 3> devices_{};
+    std::array<std::atomic<bool>, 3> buffers_{};
+
+    // Callback state, touched only by the stream's own thread.
+    unsigned inputRatio_ = 1;
+    int32_t inputSum_ = 0;
+    unsigned inputCount_ = 0;
+    std::array<uint8_t, maxChunk> inputScratch_{};
+    unsigned outputRatio_ = 1;
+    unsigned repeatLeft_ = 0;
+    unsigned mixedNext_ = 0;
+    unsigned mixedCount_ = 0;
+    int16_t current_[2] = {0, 0};
+    std::array<int16_t, 2 * maxChunk> mixed_{};
+    std::array<uint8_t, 2 * maxChunk> mixScratch_{};
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeRtAudioBackend() { return std::make_unique<RtAudioBackend>(); }

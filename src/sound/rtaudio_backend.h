@@ -1,0 +1,9 @@
+#pragma once
+
+#include "sound/audio_backend.h"
+
+#include <memory>
+
+// The sound card through RtAudio: the PulseAudio API first (PipeWire answers
+// it too), ALSA when no PulseAudio server answers; the default devices.
+std::unique_ptr<AudioBackend> makeRtAudioBackend();

@@ -1,0 +1,51 @@
+#include "sound/sound_engine.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+
+SoundEngine::SoundEngine(AppState& app, AudioBackend& audio, SoundEvents& events)
+    : app_(app), audio_(audio), capture_(app, audio, events), playback_(app, audio, events) {}
+
+SoundEngine::~SoundEngine() { quitWorkers(); }
+
+void raiseToTimeCritical() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+void SoundEngine::startWorkers() {
+    if (started_) return;
+    app_.PlayState.store(0);
+    playbackThread_ = std::thread([this] {
+        raiseToTimeCritical();
+        playback_.run();
+    });
+    app_.RecordState.store(0);
+    captureThread_ = std::thread([this] {
+        raiseToTimeCritical();
+        capture_.run();
+    });
+    started_ = true;
+}
+
+void SoundEngine::quitWorkers() {
+    if (!started_) return;
+    app_.PlayState.store(-100);
+    app_.RecordState.store(-100);
+    waitForAnswer(app_.PlayState);
+    waitForAnswer(app_.RecordState);
+    playbackThread_.join();
+    captureThread_.join();
+    started_ = false;
+}
+
+void SoundEngine::waitForAnswer(std::atomic<int32_t>& runState) const {
+    if (!started_) {
+        runState.store(0);
+        return;
+    }
+    while (runState.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "sound/audio_backend.h"
+#include "sound/capture_worker.h"
+#include "sound/playback_worker.h"
+#include "sound/sound_events.h"
+
+#include <atomic>
+#include <thread>
+
+// The worker threads of the sound engine, started once and ended at shutdown.
+class SoundEngine {
+public:
+    SoundEngine(AppState& app, AudioBackend& audio, SoundEvents& events);
+    ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // Playback worker, then the capture worker, each with its state word at 0.
+    void startWorkers();
+    // Asks every worker to quit, waits for each answer, joins the threads.
+    void quitWorkers();
+    bool workersRunning() const { return started_; }
+
+    // Waits until the worker owning `runState` has answered 0. Answers itself
+    // when no worker runs, so a stop never hangs.
+    void waitForAnswer(std::atomic<int32_t>& runState) const;
+
+    AudioBackend& audio() { return audio_; }
+
+private:
+    AppState& app_;
+    AudioBackend& audio_;
+    CaptureWorker capture_;
+    PlaybackWorker playback_;
+    std::thread captureThread_;
+    std::thread playbackThread_;
+    bool started_ = false;
+};
+
+// Raises the calling thread to the highest real-time priority the system
+// grants; stays as it is when refused.
+void raiseToTimeCritical();

@@ -1,0 +1,74 @@
+#include "sound/test_audio_backend.h"
+
+#include <algorithm>
+
+TestAudioBackend::TestAudioBackend() {
+    input = [](int64_t) -> uint8_t { return 128; };
+}
+
+void TestAudioBackend::advance(int32_t samples, int32_t chunk) {
+    std::vector<uint8_t> in(static_cast<size_t>(chunk));
+    std::vector<uint8_t> out(static_cast<size_t>(chunk));
+    while (samples > 0) {
+        const int32_t n = std::min(samples, chunk);
+        if (buffer_[index(SoundPair::Capture)]) {
+            for (int32_t i = 0; i < n; ++i) in[static_cast<size_t>(i)] = input(clock_ + i);
+            capture_.deliver(in.data(), n);
+        }
+        OutputRing* rings[2] = {&playback_, &transmit_};
+        for (int r = 0; r < 2; ++r) {
+            rings[r]->pull(out.data(), n);
+            if (keepPlayed) played[r].insert(played[r].end(), out.begin(), out.begin() + n);
+        }
+        clock_ += n;
+        samples -= n;
+    }
+}
+
+DeviceResult TestAudioBackend::probeDevice(SoundPair pair) {
+    const std::string& why = deviceFailure[index(pair)];
+    return why.empty() ? DeviceResult{} : DeviceResult::failure(why);
+}
+
+bool TestAudioBackend::probeCaptureRate(int32_t rate) {
+    if (!device_[index(SoundPair::Capture)]) return false;
+    return buffer_[index(SoundPair::Playback)] ? duplexRates.count(rate) > 0 : captureRates.count(rate) > 0;
+}
+
+DeviceResult TestAudioBackend::createDevice(SoundPair pair) {
+    const DeviceResult r = probeDevice(pair);
+    if (!r.ok) return r;
+    device_[index(pair)] = true;
+    ++devicesCreated[index(pair)];
+    return r;
+}
+
+DeviceResult TestAudioBackend::createBuffer(SoundPair pair, int32_t) {
+    const std::string& why = bufferFailure[index(pair)];
+    if (!device_[index(pair)]) return DeviceResult::failure("no device");
+    if (!why.empty()) return DeviceResult::failure(why);
+    buffer_[index(pair)] = true;
+    ++buffersCreated[index(pair)];
+    if (pair == SoundPair::Capture) {
+        capture_.setAttached(true);
+    } else {
+        outputRing(pair).setAttached(true);
+    }
+    return {};
+}
+
+void TestAudioBackend::releaseBuffer(SoundPair pair) {
+    if (!buffer_[index(pair)].exchange(false)) return;
+    ++buffersReleased[index(pair)];
+    if (pair == SoundPair::Capture) {
+        capture_.setAttached(false);
+    } else {
+        outputRing(pair).stop();
+        outputRing(pair).setAttached(false);
+    }
+}
+
+void TestAudioBackend::releaseDevice(SoundPair pair) {
+    releaseBuffer(pair);
+    device_[index(pair)] = false;
+}

@@ -1,0 +1,288 @@
+#include "app/settings_file.h"
+#include "sound/rtaudio_backend.h"
+#include "support/main_window_fixture.h"
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+void giveSamples(SampleBuffer& b, int32_t length, int8_t value) {
+    b.data = std::make_unique<int8_t[]>(static_cast<size_t>(length));
+    std::fill(b.data.get(), b.data.get() + length, value);
+    b.length = length;
+    b.viewStart = 0;
+    b.zoom = 1;
+}
+
+class SoundWindowTest : public MainWindowTest {
+protected:
+    // Starts with a settings file of `change` applied to the defaults.
+    bool startWith(void (*change)(Settings&)) {
+        Settings s;
+        setDefaultSettingValues(s, dir.path().string());
+        s.Period = 2;
+        s.SampleRate = 8000;
+        s.FullDuplex = 1;
+        change(s);
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        return start();
+    }
+
+    // Moves the sound card's clock on in steps the workers can follow.
+    void feed(int32_t samples) {
+        for (int32_t done = 0; done < samples; done += 1000) {
+            audio.advance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            QApplication::processEvents();
+        }
+    }
+
+    std::vector<std::string> errorTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : prompts.messages) {
+            if (m.caption == "Error") texts.push_back(m.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(SoundWindowTest, RecordTogglesWithItsCaptionAndPressedLook) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    EXPECT_EQ(state.settings.FullDuplex, 1);
+    EXPECT_EQ(caption(Ctl::Record), "&Record");
+    click(Ctl::Record);
+    EXPECT_EQ(state.RecordState, 1);
+    EXPECT_EQ(caption(Ctl::Record), "*&Record*");
+    EXPECT_TRUE(pressed(Ctl::Record));
+    const int32_t second = state.LastActionSecond;
+    EXPECT_GE(second, 0);
+    EXPECT_LT(second, 3600);
+
+    audio.input = [](int64_t) -> uint8_t { return 255; };
+    ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+    feed(9000);
+    ASSERT_TRUE(waitFor([&] { return state.CaptureWritePos > 0; }));
+    click(Ctl::Record);
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_EQ(state.CaptureWritePos, 0);
+    EXPECT_EQ(caption(Ctl::Record), "&Record");
+    EXPECT_FALSE(pressed(Ctl::Record));
+    EXPECT_EQ(state.store.main().data[0], 127);           // the samples stay
+    EXPECT_TRUE(audio.bufferExists(SoundPair::Capture));  // full duplex keeps its objects
+}
+
+TEST_F(SoundWindowTest, RecordSwitchesToTheMainBufferFirst) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    giveSamples(state.store.buffers[2], 500, 3);
+    click(static_cast<Ctl>(1002));
+    ASSERT_EQ(state.store.activeIndex, 2);
+    click(Ctl::Record);
+    EXPECT_EQ(state.store.activeIndex, 0);
+    EXPECT_EQ(caption(Ctl::MainBuffer), "*** Main Buffer ***");
+}
+
+TEST_F(SoundWindowTest, OnceThroughRecordingGivesTheButtonBackAtTheEnd) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.LoopRecording = 0; }));
+    click(Ctl::Record);
+    ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+    // 16000 samples in the Main Buffer: four blocks, the last one cut.
+    feed(21000);
+    ASSERT_TRUE(waitFor([&] { return caption(Ctl::Record) == "&Record"; }));
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_FALSE(pressed(Ctl::Record));
+    EXPECT_EQ(state.CaptureWritePos, 0);
+    EXPECT_FALSE(window->hasShutDown());
+}
+
+TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    giveSamples(state.store.buffers[1], 3000, 10);
+    state.store.buffers[1].pickPos = 1200;
+    click(static_cast<Ctl>(1001));
+    ASSERT_TRUE(enabled(Ctl::Play));
+
+    click(Ctl::Play);
+    EXPECT_EQ(state.PlayState, 1);
+    EXPECT_EQ(caption(Ctl::Play), "* &Play *");
+    EXPECT_TRUE(pressed(Ctl::Play));
+
+    click(Ctl::Pick);
+    EXPECT_EQ(state.PlayState, 2);
+    EXPECT_EQ(caption(Ctl::Play), "&Play");
+    EXPECT_FALSE(pressed(Ctl::Play));
+    EXPECT_EQ(caption(Ctl::Pick), "* P&ick *");
+    EXPECT_TRUE(pressed(Ctl::Pick));
+    EXPECT_EQ(state.sound.playReadPos, 1200);
+
+    ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
+    audio.advance(25000);
+    EXPECT_EQ(audio.played[0].back(), 138);
+    click(Ctl::Stop);
+    EXPECT_EQ(state.PlayState, 0);
+    EXPECT_EQ(state.PlayShownPos, 0);
+    EXPECT_EQ(caption(Ctl::Pick), "P&ick");
+    EXPECT_FALSE(pressed(Ctl::Pick));
+    EXPECT_FALSE(audio.playbackRing().playing());
+}
+
+TEST_F(SoundWindowTest, PlayStartsAtAVisibleBlockElseAtTheViewStart) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    struct Case {
+        int32_t viewStart, zoom, blockStart, blockEnd, start;
+    };
+    for (const Case c : {Case{0, 1, 700, 900, 700}, Case{100, 1, 50, 900, 100}, Case{0, 4, 800, 900, 0},
+                         Case{0, 4, 750, 900, 750}, Case{200, 1, 300, 300, 200}}) {
+        SampleBuffer& b = state.store.buffers[4];
+        giveSamples(b, 3000, 1);
+        click(static_cast<Ctl>(1004));
+        b.viewStart = c.viewStart;
+        b.zoom = c.zoom;
+        b.blockStart = c.blockStart;
+        b.blockEnd = c.blockEnd;
+        click(Ctl::Play);
+        EXPECT_EQ(state.sound.playReadPos, c.start) << c.blockStart;
+        EXPECT_EQ(state.PlayShownPos, c.start);
+        click(Ctl::Stop);
+    }
+}
+
+struct DuplexCase {
+    bool fullDuplexCard;
+    int recordStateAfterPlay;
+};
+
+class DuplexWindowTest : public SoundWindowTest, public ::testing::WithParamInterface<DuplexCase> {};
+
+TEST_P(DuplexWindowTest, PlayStopsARecordingOnlyInHalfDuplex) {
+    if (!GetParam().fullDuplexCard) audio.duplexRates.clear();
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    EXPECT_EQ(state.settings.FullDuplex, GetParam().fullDuplexCard ? 1 : 0);
+    giveSamples(state.store.main(), state.store.main().length, 20);
+    click(Ctl::Record);
+    ASSERT_EQ(state.RecordState, 1);
+    EXPECT_TRUE(audio.bufferExists(SoundPair::Capture));
+    click(Ctl::Play);
+    EXPECT_EQ(state.PlayState, 1);
+    EXPECT_EQ(state.RecordState, GetParam().recordStateAfterPlay);
+    EXPECT_EQ(caption(Ctl::Record), GetParam().recordStateAfterPlay ? "*&Record*" : "&Record");
+    EXPECT_EQ(audio.bufferExists(SoundPair::Capture), GetParam().recordStateAfterPlay == 1);
+    EXPECT_TRUE(audio.bufferExists(SoundPair::Playback));
+
+    click(Ctl::Stop);
+    EXPECT_EQ(audio.bufferExists(SoundPair::Playback), GetParam().fullDuplexCard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, DuplexWindowTest,
+                         ::testing::Values(DuplexCase{true, 1}, DuplexCase{false, 0}));
+
+TEST_F(SoundWindowTest, HalfDuplexStopAlsoEndsARecording) {
+    audio.duplexRates.clear();
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    click(Ctl::Record);
+    click(Ctl::Stop);
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_EQ(caption(Ctl::Record), "&Record");
+    EXPECT_FALSE(audio.deviceExists(SoundPair::Capture));
+}
+
+TEST_F(SoundWindowTest, RecordingThatCannotStartIsShownAndTheProgramGoesOn) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    giveSamples(state.store.buffers[5], 800, 9);  // a kept ping
+    audio.releaseBuffer(SoundPair::Capture);      // the device went away behind the program's back
+    click(Ctl::Record);
+    ASSERT_TRUE(waitFor([&] { return !errorTexts().empty() && caption(Ctl::Record) == "&Record"; }));
+    EXPECT_EQ(errorTexts(), std::vector<std::string>{"Cannot Start Recording"});
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_FALSE(pressed(Ctl::Record));
+    EXPECT_FALSE(window->hasShutDown());
+    EXPECT_TRUE(state.store.buffers[5].holdsSamples());
+}
+
+TEST_F(SoundWindowTest, PlaybackOutputErrorIsShownAndPlayComesBackUp) {
+    audio.duplexRates.clear();
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    audio.bufferFailure[1] = "device busy";
+    giveSamples(state.store.buffers[1], 3000, 10);
+    click(static_cast<Ctl>(1001));
+    click(Ctl::Play);
+    ASSERT_TRUE(waitFor([&] { return !errorTexts().empty() && caption(Ctl::Play) == "&Play"; }));
+    EXPECT_EQ(errorTexts(), std::vector<std::string>{"playbuffer->Lock failed"});
+    const auto& first = prompts.messages[prompts.messages.size() - 2];
+    EXPECT_EQ(first.text, "CreateSoundBuffer failed (Play)");
+    EXPECT_EQ(first.caption, "Pingvale");
+    EXPECT_EQ(first.detail, "device busy");
+    EXPECT_EQ(state.PlayState, 0);
+    EXPECT_FALSE(pressed(Ctl::Play));
+    EXPECT_FALSE(window->hasShutDown());
+}
+
+TEST_F(SoundWindowTest, MissingCaptureDeviceEndsStartUpWithoutSaving) {
+    audio.deviceFailure[0] = "Connection refused";
+    EXPECT_FALSE(start());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(
+        prompts.messages[0].text,
+        "DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.");
+    EXPECT_EQ(prompts.messages[0].detail, "Connection refused");
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini"));
+}
+
+TEST_F(SoundWindowTest, SoundDevicesThatCannotBeMadeEndStartUpSavingTheSettings) {
+    audio.bufferFailure[0] = "rate refused";
+    EXPECT_FALSE(startWith([](Settings& s) { s.Report = "579"; }));
+    const std::vector<std::string> texts = prompts.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Cannot CreateCaptureBuffer !");
+    EXPECT_EQ(texts.back(), "Sound initialization failed. Program will exit.");
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_NE(readFile(dir / "pingvale.ini").find("Report=579"), std::string::npos);
+}
+
+TEST_F(SoundWindowTest, ShutdownWaitsForTheWorkersAndReleasesTheDevices) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    giveSamples(state.store.buffers[1], 3000, 10);
+    click(static_cast<Ctl>(1001));
+    click(Ctl::Play);
+    trigger(Cmd::Exit);
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(state.PlayState, 0);
+    EXPECT_EQ(state.RecordState, 0);
+    for (SoundPair p : {SoundPair::Capture, SoundPair::Playback, SoundPair::Transmit}) {
+        EXPECT_FALSE(audio.deviceExists(p));
+    }
+}
+
+// The real sound layer with no sound server to talk to (a socket path that
+// does not exist) and no ALSA device.
+TEST_F(SoundWindowTest, NoSoundServerShowsTheReasonAndEndsCleanly) {
+    const char* old = std::getenv("PULSE_SERVER");
+    const std::string saved = old ? old : "";
+    const std::string nowhere = "unix:" + (dir / "no-such-socket").string();
+    setenv("PULSE_SERVER", nowhere.c_str(), 1);
+    const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();
+    if (card->probeDevice(SoundPair::Capture).ok) {
+        old ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
+        GTEST_SKIP() << "an ALSA capture device answers here";
+    }
+    window.reset();
+    window = std::make_unique<CMainDlg>(state, prompts, *card);
+    EXPECT_FALSE(window->OnInitDialog());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(
+        prompts.messages[0].text,
+        "DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.");
+    EXPECT_NE(prompts.messages[0].detail.find("Connection refused"), std::string::npos)
+        << prompts.messages[0].detail;
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini"));
+    window.reset();
+    old ? setenv("PULSE_SERVER", saved.c_str(), 1) : unsetenv("PULSE_SERVER");
+}
+
+}  // namespace
