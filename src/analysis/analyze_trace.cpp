@@ -5,12 +5,7 @@
 ToneEnvelope analyzeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
                              ProgressTrace* trace) {
     const int64_t total = range.total();
-    ToneEnvelope e(static_cast<size_t>(total + 1), 0);
-    const ToneDetector d = makeToneDetector(p.sampleRate, p.width, p.frequency);
-    const std::span<const int8_t> samples(b.data.get(), b.holdsSamples() ? static_cast<size_t>(b.length) : 0);
-    fillEnvelope(e, d, samples, range, trace);
-    progressLine(trace);
-    peakHold(e, total, trace);
+    ToneEnvelope e = heldToneEnvelope(b, range, p, trace);
     smoothEnvelope(e, total, trace);
     normaliseWhole(e, total);
     progressLine(trace);

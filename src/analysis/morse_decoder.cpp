@@ -93,15 +93,21 @@ std::string translateElements(const std::string& elements) {
     return text;
 }
 
-ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
-                            ProgressTrace* trace) {
-    const int64_t total = range.total();
-    ToneEnvelope e(static_cast<size_t>(total + 1), 0);
+ToneEnvelope heldToneEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
+                              ProgressTrace* trace) {
+    ToneEnvelope e(static_cast<size_t>(range.total() + 1), 0);
     const ToneDetector d = makeToneDetector(p.sampleRate, p.width, p.frequency);
     const std::span<const int8_t> samples(b.data.get(), b.holdsSamples() ? static_cast<size_t>(b.length) : 0);
     fillEnvelope(e, d, samples, range, trace);
     progressLine(trace);
-    peakHold(e, total, trace);
+    peakHold(e, range.total(), trace);
+    return e;
+}
+
+ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
+                            ProgressTrace* trace) {
+    const int64_t total = range.total();
+    ToneEnvelope e = heldToneEnvelope(b, range, p, trace);
     normaliseSegments(e, total, dotLengths(p.sampleRate, p.speed).T10);
     smoothEnvelope(e, total, trace);
     progressLine(trace);

@@ -38,6 +38,11 @@ std::string translateElements(const std::string& elements);
 
 // Decode's envelope: fill, peak hold, segment normalisation, smoothing.
 // Throws std::bad_alloc when the envelope cannot be had.
+// The tone power of the range with its peaks held: the common start of the
+// Decode and Analyze envelopes.
+ToneEnvelope heldToneEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
+                              ProgressTrace* trace);
+
 ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
                             ProgressTrace* trace);
 

@@ -146,7 +146,8 @@ private:
     void connectAnalysisCommands();
     void connectSoundCommands();
     bool startSoundDevices();
-    bool startSoundEngine();
+    bool startSoundObjects();
+    void startWorkers();
     void stopSoundWorkers();
     void releaseSoundObjects();
     void startPlayback(int32_t state, int32_t start, const char* deviceMessage);

@@ -38,9 +38,10 @@ bool CMainDlg::OnInitDialog() {
     showPttActive();
     showAutoPeriod();
     refreshPanel();
-    startMainTimer();
 
-    if (!startSoundEngine()) return false;
+    if (!startSoundObjects()) return false;
+    startMainTimer();
+    startWorkers();
 
     state_.AutoSendIndex = 0;
     createViewBrushes();

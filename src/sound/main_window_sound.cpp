@@ -95,16 +95,19 @@ bool CMainDlg::startSoundDevices() {
     return true;
 }
 
-// Start-up, once the settings stand: the sound objects, then the workers.
-bool CMainDlg::startSoundEngine() {
+// Start-up, once the settings stand: the sound objects.
+bool CMainDlg::startSoundObjects() {
     if (createSoundDevices(audio_, state_.settings, messagesOf(*this)) != 0) {
         showMessage("Sound initialization failed. Program will exit.");
         shutdown(1);
         return false;
     }
+    return true;
+}
+
+void CMainDlg::startWorkers() {
     state_.TxState = 0;
     soundEngine_->startWorkers();
-    return true;
 }
 
 // Shutdown: the workers end before the objects they use go.
