@@ -1,8 +1,8 @@
 // Drawing costs of the wave view at 44100 Hz with a 60 s Main Buffer.
 #include "view/wave_render.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <QGuiApplication>
 #include <random>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "analysis/decode_dialog.h"
+#include "analysis/spectrogram.h"
 #include "app/dialog_units.h"
 #include "view/request_scroll_bar.h"
-#include "analysis/spectrogram.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -34,5 +34,5 @@ struct AppState {
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
 
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
-    SoundState sound;  // probed rates and the playback generator
+    SoundState sound;          // probed rates and the playback generator
 };

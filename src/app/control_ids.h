@@ -34,7 +34,7 @@ enum class Ctl : int {
     MyCall = 1053,
     ToRadio = 1054,
     Report = 1055,
-    TxText1 = 1056,  // 1056..1061
+    TxText1 = 1056,    // 1056..1061
     AutoSend1 = 1062,  // 1062..1067
     PlaySpeedLabel = 1068,
     PlayToneLabel = 1069,

@@ -2,8 +2,8 @@
 
 #include "app/app_state.h"
 #include "app/control_ids.h"
-#include "app/prompts.h"
 #include "app/local_time.h"
+#include "app/prompts.h"
 #include "view/view_layers.h"
 #include "view/wave_view_state.h"
 
@@ -105,7 +105,6 @@ public:
     void startMainTimer();
     void stopMainTimer();
     void setClockSource(std::function<LocalTime()> clock) { clock_ = std::move(clock); }
-
 
     // Toggles shown on their buttons.
     void OnPlayPlus();

@@ -7,14 +7,16 @@
 
 void CMainDlg::connectBufferCommands() {
     for (int n = 0; n < bufferCount; ++n) {
-        connect(button(static_cast<Ctl>(ctl(Ctl::MainBuffer) + n)), &QAbstractButton::clicked, this, [this, n] {
-            selectBuffer(n);
-            returnFocus();
-        });
+        connect(button(static_cast<Ctl>(ctl(Ctl::MainBuffer) + n)), &QAbstractButton::clicked, this,
+                [this, n] {
+                    selectBuffer(n);
+                    returnFocus();
+                });
     }
     connect(menuCommand(Cmd::ClearAll), &QAction::triggered, this, &CMainDlg::clearAllBuffers);
     for (int n = 0; n < bufferCount; ++n) {
-        connect(menuCommand(cmd(Cmd::ClearMain) + n), &QAction::triggered, this, [this, n] { clearBuffer(n); });
+        connect(menuCommand(cmd(Cmd::ClearMain) + n), &QAction::triggered, this,
+                [this, n] { clearBuffer(n); });
     }
 }
 

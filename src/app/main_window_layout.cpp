@@ -1,6 +1,6 @@
 // The controls of the main window at their places.
-#include "app/main_window.h"
 #include "app/dialog_units.h"
+#include "app/main_window.h"
 #include "app/upper_case_validator.h"
 #include "view/client_area.h"
 #include "view/request_scroll_bar.h"
@@ -62,7 +62,8 @@ std::vector<ControlSpec> controlTable() {
     };
     t.insert(t.end(), panel.begin(), panel.end());
     const int copyX[9] = {0, 11, 22, 32, 43, 54, 65, 76, 87};
-    for (int n = 1; n <= 9; ++n) t.push_back({1018 + n, Kind::Button, std::to_string(n), copyX[n - 1], 131, 10, 10});
+    for (int n = 1; n <= 9; ++n)
+        t.push_back({1018 + n, Kind::Button, std::to_string(n), copyX[n - 1], 131, 10, 10});
     const std::vector<ControlSpec> middle = {
         {1028, Kind::Button, "10", 98, 131, 13, 10},
         {1029, Kind::Button, "&Crop", 0, 142, 55, 10},

@@ -88,6 +88,8 @@ int CMainDlg::loadSettings() {
     return static_cast<int>(result);
 }
 
-int CMainDlg::saveSettings() { return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock); }
+int CMainDlg::saveSettings() {
+    return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
+}
 
 void CMainDlg::setDefaultSettings() { setDefaultSettingValues(state_.settings, state_.workingDir.string()); }

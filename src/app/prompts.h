@@ -21,5 +21,6 @@ public:
     // nothing when cancelled. Open offers only files that exist; Save asks
     // before an existing file is overwritten.
     virtual std::optional<std::string> openFileName(const std::string& folder) = 0;
-    virtual std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) = 0;
+    virtual std::optional<std::string> saveFileName(const std::string& folder,
+                                                    const std::string& suggestion) = 0;
 };

@@ -19,8 +19,8 @@ bool QtPrompts::confirmExit() {
 
 namespace {
 
-std::optional<std::string> askForWavFile(QWidget* parent, QFileDialog::AcceptMode mode, const std::string& folder,
-                                         const std::string& suggestion) {
+std::optional<std::string> askForWavFile(QWidget* parent, QFileDialog::AcceptMode mode,
+                                         const std::string& folder, const std::string& suggestion) {
     QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? "Open" : "Save As");
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -11,7 +11,8 @@ public:
     void message(const std::string& text, const std::string& caption, const std::string& detail) override;
     bool confirmExit() override;
     std::optional<std::string> openFileName(const std::string& folder) override;
-    std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) override;
+    std::optional<std::string> saveFileName(const std::string& folder,
+                                            const std::string& suggestion) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -22,46 +22,26 @@ std::vector<SettingsField> makeFields() {
     for (int i = 0; i < 6; ++i) f.push_back(textAt(txKeys[i], &Settings::TX, i));
     for (int i = 0; i < 6; ++i) f.push_back(textAt(tcKeys[i], &Settings::TC, i));
     const std::vector<SettingsField> rest = {
-        text("NewCall", &Settings::NewCall, 21),
-        text("FileDir", &Settings::FileDir, 501),
-        number("SampleRate", &Settings::SampleRate),
-        number("PixelDensity", &Settings::PixelDensity),
-        number("SpaceDelay", &Settings::SpaceDelay),
-        number("TXDelay", &Settings::TXDelay),
-        number("PTTActive", &Settings::PTTActive),
-        number("QuickView", &Settings::QuickView),
-        number("AutoPeriod", &Settings::AutoPeriod),
-        number("LoopRecording", &Settings::LoopRecording),
-        number("FullDuplex", &Settings::FullDuplex),
-        number("ReverseAudio", &Settings::ReverseAudio),
-        number("DecodeSpeed", &Settings::DecodeSpeed),
-        number("PlaySpeed", &Settings::PlaySpeed),
-        number("PlayTone", &Settings::PlayTone),
-        number("PlayPlus", &Settings::PlayPlus),
-        number("TonePlus", &Settings::TonePlus),
-        number("TXSpeed", &Settings::TXSpeed),
-        number("TXTone", &Settings::TXTone),
-        number("PlayVol", &Settings::PlayVol),
-        number("RecVol", &Settings::RecVol),
-        number("Follow", &Settings::Follow),
-        number("CustomTexts", &Settings::CustomTexts),
-        number("WaveBk", &Settings::WaveBk),
-        number("WaveLine", &Settings::WaveLine),
-        number("WaveSignal", &Settings::WaveSignal),
-        number("WavePick", &Settings::WavePick),
-        number("WavePlayPos", &Settings::WavePlayPos),
-        number("WaveRecord", &Settings::WaveRecord),
-        number("WaveAnalyze", &Settings::WaveAnalyze),
-        number("ClockBk", &Settings::ClockBk),
-        number("ClockDate", &Settings::ClockDate),
-        number("ClockTime", &Settings::ClockTime),
-        number("DecodeFreq", &Settings::DecodeFreq),
-        number("DecodeWidth", &Settings::DecodeWidth),
-        number("MixerDevice", &Settings::MixerDevice),
-        number("MixerLineIn", &Settings::MixerLineIn),
-        number("MixerWaveOut", &Settings::MixerWaveOut),
-        number("MixerMute", &Settings::MixerMute),
-        number("MuteOnExit", &Settings::MuteOnExit),
+        text("NewCall", &Settings::NewCall, 21),       text("FileDir", &Settings::FileDir, 501),
+        number("SampleRate", &Settings::SampleRate),   number("PixelDensity", &Settings::PixelDensity),
+        number("SpaceDelay", &Settings::SpaceDelay),   number("TXDelay", &Settings::TXDelay),
+        number("PTTActive", &Settings::PTTActive),     number("QuickView", &Settings::QuickView),
+        number("AutoPeriod", &Settings::AutoPeriod),   number("LoopRecording", &Settings::LoopRecording),
+        number("FullDuplex", &Settings::FullDuplex),   number("ReverseAudio", &Settings::ReverseAudio),
+        number("DecodeSpeed", &Settings::DecodeSpeed), number("PlaySpeed", &Settings::PlaySpeed),
+        number("PlayTone", &Settings::PlayTone),       number("PlayPlus", &Settings::PlayPlus),
+        number("TonePlus", &Settings::TonePlus),       number("TXSpeed", &Settings::TXSpeed),
+        number("TXTone", &Settings::TXTone),           number("PlayVol", &Settings::PlayVol),
+        number("RecVol", &Settings::RecVol),           number("Follow", &Settings::Follow),
+        number("CustomTexts", &Settings::CustomTexts), number("WaveBk", &Settings::WaveBk),
+        number("WaveLine", &Settings::WaveLine),       number("WaveSignal", &Settings::WaveSignal),
+        number("WavePick", &Settings::WavePick),       number("WavePlayPos", &Settings::WavePlayPos),
+        number("WaveRecord", &Settings::WaveRecord),   number("WaveAnalyze", &Settings::WaveAnalyze),
+        number("ClockBk", &Settings::ClockBk),         number("ClockDate", &Settings::ClockDate),
+        number("ClockTime", &Settings::ClockTime),     number("DecodeFreq", &Settings::DecodeFreq),
+        number("DecodeWidth", &Settings::DecodeWidth), number("MixerDevice", &Settings::MixerDevice),
+        number("MixerLineIn", &Settings::MixerLineIn), number("MixerWaveOut", &Settings::MixerWaveOut),
+        number("MixerMute", &Settings::MixerMute),     number("MuteOnExit", &Settings::MuteOnExit),
     };
     f.insert(f.end(), rest.begin(), rest.end());
     return f;
@@ -74,15 +54,11 @@ std::string& SettingsField::text(Settings& s) const {
     return s.*std::get<Text>(member);
 }
 
-const std::string& SettingsField::text(const Settings& s) const {
-    return text(const_cast<Settings&>(s));
-}
+const std::string& SettingsField::text(const Settings& s) const { return text(const_cast<Settings&>(s)); }
 
 LiveInt& SettingsField::number(Settings& s) const { return s.*std::get<Number>(member); }
 
-const LiveInt& SettingsField::number(const Settings& s) const {
-    return number(const_cast<Settings&>(s));
-}
+const LiveInt& SettingsField::number(const Settings& s) const { return number(const_cast<Settings&>(s)); }
 
 const std::vector<SettingsField>& settingsFields() {
     static const std::vector<SettingsField> fields = makeFields();
@@ -148,6 +124,5 @@ void setDefaultSettingValues(Settings& s, const std::string& workingDir) {
 }
 
 bool settingsAreUsable(const Settings& s) {
-    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0 &&
-           s.SampleRate >= 8000;
+    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0 && s.SampleRate >= 8000;
 }

@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -61,8 +61,8 @@ int32_t parseNumber(std::string_view v) {
         value = std::min(value * 10 + (v[i] - '0'), limit);
     }
     if (negative) value = -value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A text as C would see it: up to its first zero byte.

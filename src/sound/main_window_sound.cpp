@@ -1,10 +1,10 @@
 // Sound handlers of the main window: Record, Play, Pick and Stop, the sound
 // devices at start-up, and what the workers report.
 #include "app/main_window.h"
-#include "view/wave_geometry.h"
 #include "sound/playback_generator.h"
 #include "sound/sound_devices.h"
 #include "sound/sound_engine.h"
+#include "view/wave_geometry.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>

@@ -26,8 +26,7 @@ void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes&
     QPainter p(&clockLayer);
     p.setPen(QColor::fromRgb(brushes.clockDate));
     p.setFont(fonts.clockSmall);
-    p.drawText(QRect(326, 12, 107, 48), Qt::AlignHCenter | Qt::AlignTop,
-               shortDate(now));
+    p.drawText(QRect(326, 12, 107, 48), Qt::AlignHCenter | Qt::AlignTop, shortDate(now));
     p.drawText(QRect(326, 33, 107, 27), Qt::AlignHCenter | Qt::AlignTop,
                QString::fromStdString(weekdayText(now.weekday)));
     p.setPen(QColor::fromRgb(brushes.clockTime));

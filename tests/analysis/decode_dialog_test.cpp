@@ -1,9 +1,9 @@
 #include "analysis/decode_dialog.h"
-#include "view/request_scroll_bar.h"
 #include "analysis/analysis_pictures.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 #include "support/test_signals.h"
+#include "view/request_scroll_bar.h"
 
 #include <QApplication>
 #include <QLabel>

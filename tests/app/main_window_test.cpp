@@ -2,15 +2,15 @@
 #include "support/main_window_fixture.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <functional>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
         EXPECT_EQ(caption(e.id), e.caption);
         EXPECT_EQ(window->control(e.id)->geometry(), e.rect) << ctl(e.id);
     }
-    for (int id : {1000, 1011, 1016, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1061, 1067, 1068,
-                   1074, 1078, 1099, 1110, 1113, 1115}) {
+    for (int id : {1000, 1011, 1016, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052,
+                   1053, 1061, 1067, 1068, 1074, 1078, 1099, 1110, 1113, 1115}) {
         EXPECT_NE(window->control(id), nullptr) << id;
     }
     EXPECT_EQ(window->waveViewArea()->geometry(), QRect(170, 40, 445, 173));
@@ -94,12 +94,24 @@ TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
 TEST_F(MainWindowTest, MenuHasEveryCommandWithItsText) {
     ASSERT_TRUE(start());
     const std::vector<std::pair<int, QString>> items = {
-        {57601, "&Open\tCtrl+O"},         {32772, "&Save As...\tCtrl+S"},  {32773, "O&ptions...\tCtrl+P"},
-        {32793, "Colors...\tCtrl+C"},     {32796, "Decode...\tCtrl+D"},    {32797, "Mixer...\tCtrl+I"},
-        {32774, "E&xit\tAlt+X"},          {32775, "&Clear All\tCtrl+DEL"}, {32776, "Clear Main"},
-        {32777, "Clear Buf01"},           {32786, "Clear Buf10"},          {32787, "Change Volume\tCtrl+V"},
-        {32788, "Playback mixer\tCtrl+M"}, {32789, "Recording mixer\tCtrl+R"}, {32794, "&Decode"},
-        {32795, " "},                     {32790, "Pingvale 2000 Manual"}, {32792, "About Pingvale"},
+        {57601, "&Open\tCtrl+O"},
+        {32772, "&Save As...\tCtrl+S"},
+        {32773, "O&ptions...\tCtrl+P"},
+        {32793, "Colors...\tCtrl+C"},
+        {32796, "Decode...\tCtrl+D"},
+        {32797, "Mixer...\tCtrl+I"},
+        {32774, "E&xit\tAlt+X"},
+        {32775, "&Clear All\tCtrl+DEL"},
+        {32776, "Clear Main"},
+        {32777, "Clear Buf01"},
+        {32786, "Clear Buf10"},
+        {32787, "Change Volume\tCtrl+V"},
+        {32788, "Playback mixer\tCtrl+M"},
+        {32789, "Recording mixer\tCtrl+R"},
+        {32794, "&Decode"},
+        {32795, " "},
+        {32790, "Pingvale 2000 Manual"},
+        {32792, "About Pingvale"},
     };
     for (const auto& [id, text] : items) {
         ASSERT_NE(window->menuCommand(id), nullptr) << id;

@@ -52,15 +52,62 @@ TEST(SettingsFile, DefaultFileIsTheFiftySixLinesInOrder) {
     ASSERT_EQ(ls.size(), 56u);
     EXPECT_EQ(content.substr(content.size() - 2), "\r\n");
     const std::vector<std::string> expected = {
-        "ToRadio=QZ3RTW", "Report=27", "TXPort=None", "Period=60", "TX1= ", "TX2= ", "TX3= ", "TX4= ",
-        "TX5= ", "TX6= ", "TC1=<", "TC2=<", "TC3=<", "TC4=<", "TC5=<", "TC6=<", "NewCall=QZ7XK",
-        "FileDir=/home/op/wav", "SampleRate=22050", "PixelDensity=10000", "SpaceDelay=1000", "TXDelay=250",
-        "PTTActive=0", "QuickView=1", "AutoPeriod=0", "LoopRecording=1", "FullDuplex=1", "ReverseAudio=0",
-        "DecodeSpeed=2000", "PlaySpeed=1", "PlayTone=0", "PlayPlus=1", "TonePlus=1", "TXSpeed=2000",
-        "TXTone=2000", "PlayVol=5000", "RecVol=5000", "Follow=0", "CustomTexts=0", "WaveBk=538976288",
-        "WaveLine=-2139062144", "WaveSignal=65280", "WavePick=-1", "WavePlayPos=16776960", "WaveRecord=255",
-        "WaveAnalyze=-16711681", "ClockBk=538976288", "ClockDate=-1", "ClockTime=65280", "DecodeFreq=2000",
-        "DecodeWidth=1500", "MixerDevice=0", "MixerLineIn=0", "MixerWaveOut=0", "MixerMute=0", "MuteOnExit=1",
+        "ToRadio=QZ3RTW",
+        "Report=27",
+        "TXPort=None",
+        "Period=60",
+        "TX1= ",
+        "TX2= ",
+        "TX3= ",
+        "TX4= ",
+        "TX5= ",
+        "TX6= ",
+        "TC1=<",
+        "TC2=<",
+        "TC3=<",
+        "TC4=<",
+        "TC5=<",
+        "TC6=<",
+        "NewCall=QZ7XK",
+        "FileDir=/home/op/wav",
+        "SampleRate=22050",
+        "PixelDensity=10000",
+        "SpaceDelay=1000",
+        "TXDelay=250",
+        "PTTActive=0",
+        "QuickView=1",
+        "AutoPeriod=0",
+        "LoopRecording=1",
+        "FullDuplex=1",
+        "ReverseAudio=0",
+        "DecodeSpeed=2000",
+        "PlaySpeed=1",
+        "PlayTone=0",
+        "PlayPlus=1",
+        "TonePlus=1",
+        "TXSpeed=2000",
+        "TXTone=2000",
+        "PlayVol=5000",
+        "RecVol=5000",
+        "Follow=0",
+        "CustomTexts=0",
+        "WaveBk=538976288",
+        "WaveLine=-2139062144",
+        "WaveSignal=65280",
+        "WavePick=-1",
+        "WavePlayPos=16776960",
+        "WaveRecord=255",
+        "WaveAnalyze=-16711681",
+        "ClockBk=538976288",
+        "ClockDate=-1",
+        "ClockTime=65280",
+        "DecodeFreq=2000",
+        "DecodeWidth=1500",
+        "MixerDevice=0",
+        "MixerLineIn=0",
+        "MixerWaveOut=0",
+        "MixerMute=0",
+        "MuteOnExit=1",
     };
     EXPECT_EQ(ls, expected);
 }
@@ -143,17 +190,16 @@ TEST_P(ReadValue, TakesTheValueAsTheFileReaderDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ReadValue,
-    ::testing::Values(ValueCase{"LettersGiveZero", "TXDelay=abc", "TXDelay", "0"},
-                      ValueCase{"BlankBeforeDigits", "TXDelay= 45", "TXDelay", "45"},
-                      ValueCase{"LeadingDigitsOnly", "TXDelay=12ms", "TXDelay", "12"},
-                      ValueCase{"PlusSign", "SpaceDelay=+7", "SpaceDelay", "7"},
-                      ValueCase{"NoRangeCheck", "PlaySpeed=5000", "PlaySpeed", "5000"},
-                      ValueCase{"TooLargeSaturates", "WaveBk=99999999999", "WaveBk", "2147483647"},
-                      ValueCase{"CallKeepsEighteen", "ToRadio=ABCDEFGHIJKLMNOPQRSTUVWXY", "ToRadio",
-                                "ABCDEFGHIJKLMNOPQR"},
-                      ValueCase{"EmptyText", "Report=", "Report", ""},
-                      ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1",
-                                std::string(93, 'T')}),
+    ::testing::Values(
+        ValueCase{"LettersGiveZero", "TXDelay=abc", "TXDelay", "0"},
+        ValueCase{"BlankBeforeDigits", "TXDelay= 45", "TXDelay", "45"},
+        ValueCase{"LeadingDigitsOnly", "TXDelay=12ms", "TXDelay", "12"},
+        ValueCase{"PlusSign", "SpaceDelay=+7", "SpaceDelay", "7"},
+        ValueCase{"NoRangeCheck", "PlaySpeed=5000", "PlaySpeed", "5000"},
+        ValueCase{"TooLargeSaturates", "WaveBk=99999999999", "WaveBk", "2147483647"},
+        ValueCase{"CallKeepsEighteen", "ToRadio=ABCDEFGHIJKLMNOPQRSTUVWXY", "ToRadio", "ABCDEFGHIJKLMNOPQR"},
+        ValueCase{"EmptyText", "Report=", "Report", ""},
+        ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1", std::string(93, 'T')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, LinesAfterTheFiftySixthAreIgnored) {
@@ -187,7 +233,8 @@ TEST(SettingsFile, SaveWritesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaults()));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "wav"));
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"pingvale.ini", "wav"}));
     Settings back;

@@ -68,7 +68,8 @@ TEST(BufferStore, HalvingTheRatePicksEverySecondSampleAndScalesMarks) {
     EXPECT_EQ(side.pickPos, 499);
     EXPECT_EQ(side.zoom, 3);
     EXPECT_EQ(side.name, "keep.wav");
-    for (int i = 0; i < 5000; ++i) ASSERT_EQ(side.data[static_cast<size_t>(i)], old[static_cast<size_t>(2 * i)]);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(side.data[static_cast<size_t>(i)], old[static_cast<size_t>(2 * i)]);
 }
 
 TEST(BufferStore, DoublingTheRateRepeatsEachSample) {
@@ -78,7 +79,8 @@ TEST(BufferStore, DoublingTheRateRepeatsEachSample) {
     std::vector<int8_t> old(side.data.get(), side.data.get() + 5000);
     ASSERT_TRUE(resizeLoopBufferData(store, 11025, 22050, 10, 22050));
     EXPECT_EQ(side.length, 10000);
-    for (int i = 0; i < 10000; ++i) ASSERT_EQ(side.data[static_cast<size_t>(i)], old[static_cast<size_t>(i / 2)]);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(side.data[static_cast<size_t>(i)], old[static_cast<size_t>(i / 2)]);
 }
 
 TEST(BufferStore, UpsamplingHoldsTheLastSamplePastTheEnd) {
@@ -132,10 +134,11 @@ TEST(BufferStore, ClearingZeroesTheMainBufferButFreesASideBuffer) {
 
 TEST(BufferStore, ButtonCaptions) {
     const std::vector<std::tuple<int, bool, std::string>> cases = {
-        {0, false, "Main Buffer"}, {0, true, "*** Main Buffer ***"}, {3, false, "03"},
-        {3, true, "** 03 **"},     {10, false, "10"},                {10, true, "** 10 **"},
+        {0, false, "Main Buffer"}, {0, true, "*** Main Buffer ***"}, {3, false, "03"}, {3, true, "** 03 **"},
+        {10, false, "10"},         {10, true, "** 10 **"},
     };
-    for (const auto& [index, active, expected] : cases) EXPECT_EQ(bufferButtonCaption(index, active), expected);
+    for (const auto& [index, active, expected] : cases)
+        EXPECT_EQ(bufferButtonCaption(index, active), expected);
 }
 
 TEST(BufferStore, BlockLengthCountsWrappedBlocks) {

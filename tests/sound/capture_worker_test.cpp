@@ -133,7 +133,10 @@ TEST_P(OnceThroughRecording, StopsAtTheEndWithTheLastBlockCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfAndFullDuplex, OnceThroughRecording,
-                         ::testing::Values(OnceThroughCase{1, 1}, OnceThroughCase{0, 0}));
+                         ::testing::Values(OnceThroughCase{1, 1}, OnceThroughCase{0, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.fullDuplex ? "FullDuplex" : "HalfDuplex");
+                         });
 
 TEST_F(CaptureWorkerTest, StopRequestIsAnsweredAndLeavesTheSamples) {
     startRecording();

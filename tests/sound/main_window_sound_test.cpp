@@ -177,7 +177,10 @@ TEST_P(DuplexWindowTest, PlayStopsARecordingOnlyInHalfDuplex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DuplexWindowTest,
-                         ::testing::Values(DuplexCase{true, 1}, DuplexCase{false, 0}));
+                         ::testing::Values(DuplexCase{true, 1}, DuplexCase{false, 0}), [](const auto& info) {
+                             return std::string(info.param.fullDuplexCard ? "FullDuplexCard"
+                                                                          : "HalfDuplexCard");
+                         });
 
 TEST_F(SoundWindowTest, HalfDuplexStopAlsoEndsARecording) {
     audio.duplexRates.clear();

@@ -1,9 +1,9 @@
 #include "support/main_window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QAction>
 #include <QLabel>
 #include <QThread>
 

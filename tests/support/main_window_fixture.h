@@ -6,9 +6,9 @@
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 // Lets the window thread handle what timers and workers posted until `done`

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-void ScriptedPrompts::message(const std::string& text, const std::string& caption, const std::string& detail) {
+void ScriptedPrompts::message(const std::string& text, const std::string& caption,
+                              const std::string& detail) {
     messages.push_back({text, caption, detail});
 }
 
@@ -37,7 +38,8 @@ std::optional<std::string> ScriptedPrompts::openFileName(const std::string& fold
     return next<std::optional<std::string>>(openAnswers, std::nullopt);
 }
 
-std::optional<std::string> ScriptedPrompts::saveFileName(const std::string& folder, const std::string& suggestion) {
+std::optional<std::string> ScriptedPrompts::saveFileName(const std::string& folder,
+                                                         const std::string& suggestion) {
     fileDialogFolders.push_back(folder);
     saveSuggestions.push_back(suggestion);
     auto answer = next<std::optional<std::string>>(saveAnswers, std::nullopt);

@@ -19,7 +19,8 @@ public:
     void message(const std::string& text, const std::string& caption, const std::string& detail) override;
     bool confirmExit() override;
     std::optional<std::string> openFileName(const std::string& folder) override;
-    std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) override;
+    std::optional<std::string> saveFileName(const std::string& folder,
+                                            const std::string& suggestion) override;
 
     std::vector<Shown> messages;
     std::deque<bool> exitAnswers;  // empty: "&No", the preselected answer

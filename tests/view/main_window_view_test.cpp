@@ -43,7 +43,6 @@ protected:
     RequestScrollBar* bar(Ctl id) const { return window->scrollBar(id); }
 
     SampleBuffer& main() { return state.store.main(); }
-
 };
 
 }  // namespace
