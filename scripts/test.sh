@@ -10,10 +10,15 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export HOME="$XDG_RUNTIME_DIR"  # keeps the tests away from the user's own files
 stop_sound_server() {
+  local status=$?
   if [ -f "$XDG_RUNTIME_DIR/pulse/pid" ]; then
-    kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true
+    local pid
+    pid="$(cat "$XDG_RUNTIME_DIR/pulse/pid")"
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   fi
-  rm -rf "$XDG_RUNTIME_DIR"
+  rm -rf "$XDG_RUNTIME_DIR" 2>/dev/null || true
+  exit "$status"
 }
 trap stop_sound_server EXIT
 
