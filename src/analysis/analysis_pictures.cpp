@@ -6,11 +6,6 @@
 #include <QWidget>
 #include <algorithm>
 
-QRgb rgbOf(int32_t c) {
-    const auto u = static_cast<uint32_t>(c);
-    return qRgb(u & 0xff, (u >> 8) & 0xff, (u >> 16) & 0xff);
-}
-
 std::array<QRgb, 16> greyPalette() {
     std::array<QRgb, 16> p{};
     for (int s = 0; s < 16; ++s) p[static_cast<size_t>(s)] = qRgb(16 * s, 16 * s, 16 * s);

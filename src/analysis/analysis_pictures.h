@@ -4,6 +4,7 @@
 #include "analysis/envelope.h"
 #include "analysis/progress_trace.h"
 #include "analysis/spectrogram.h"
+#include "view/view_style.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -11,9 +12,6 @@
 #include <array>
 
 class QWidget;
-
-// Settings colours keep red in the lowest byte.
-QRgb rgbOf(int32_t settingsColour);
 
 // The 16 greys of the spectrogram, 16 x s each.
 std::array<QRgb, 16> greyPalette();

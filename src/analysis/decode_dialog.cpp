@@ -19,9 +19,7 @@ constexpr int freqBar = 1104, widthBar = 1105;
 
 CDecodeDlg::CDecodeDlg(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setWindowTitle("Decode settings");
-    QFont font({"Liberation Sans", "DejaVu Sans", "Sans Serif"});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(dialogFont());
     setFixedSize(pixels(0, 0, 247, 167).size());
     canvas_ = QImage(size(), QImage::Format_RGB32);
     canvas_.fill(palette().color(QPalette::Window));
@@ -87,7 +85,7 @@ QLabel* CDecodeDlg::label(int id) const { return qobject_cast<QLabel*>(control(i
 
 PictureColours CDecodeDlg::colours() const {
     const Settings& s = state_.settings;
-    return {rgbOf(s.WaveBk), rgbOf(s.WaveLine), rgbOf(s.WavePick)};
+    return {colorFromSetting(s.WaveBk), colorFromSetting(s.WaveLine), colorFromSetting(s.WavePick)};
 }
 
 void CDecodeDlg::updateControls() {
@@ -152,9 +150,9 @@ void CDecodeDlg::drawOverlay(bool withStrip) {
     }
     const BandRows rows = bandRows(s.DecodeFreq, s.DecodeWidth);
     for (int x = 2; x < 368; ++x) {
-        canvas_.setPixel(x, rows.low, rgbOf(s.WaveRecord));
-        canvas_.setPixel(x, rows.high, rgbOf(s.WaveRecord));
-        canvas_.setPixel(x, rows.centre, rgbOf(s.WaveSignal));
+        canvas_.setPixel(x, rows.low, colorFromSetting(s.WaveRecord));
+        canvas_.setPixel(x, rows.high, colorFromSetting(s.WaveRecord));
+        canvas_.setPixel(x, rows.centre, colorFromSetting(s.WaveSignal));
     }
     if (withStrip) {
         const SampleBuffer& b = state_.store.active();

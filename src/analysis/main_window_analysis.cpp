@@ -35,7 +35,8 @@ void CMainDlg::OnDecode() {
         return;
     }
     const Settings& s = state_.settings;
-    OverlayTrace trace(layers_.decodeOverlay, waveViewArea(), rgbOf(s.WaveLine), rgbOf(s.WavePick));
+    OverlayTrace trace(layers_.decodeOverlay, waveViewArea(), colorFromSetting(s.WaveLine),
+                       colorFromSetting(s.WavePick));
     const DecodeResult r = decodeBuffer(b, decodeParameters(s), &trace);
     switch (r.status) {
         case DecodeStatus::NoEnvelopeMemory:
@@ -66,13 +67,15 @@ void CMainDlg::OnAnalyze() {
     const AnalysisRange range = analysisRange(b);
     ToneEnvelope e;
     try {
-        OverlayTrace trace(layers_.decodeOverlay, waveViewArea(), rgbOf(s.WaveLine), rgbOf(s.WavePick));
+        OverlayTrace trace(layers_.decodeOverlay, waveViewArea(), colorFromSetting(s.WaveLine),
+                           colorFromSetting(s.WavePick));
         e = analyzeEnvelope(b, range, decodeParameters(s), &trace);
     } catch (const std::bad_alloc&) {
         showMessage("Not enoght memory!");
         return;
     }
-    drawAnalyzeTrace(layers_.waveLayer, b, range, e, rgbOf(s.WaveBk), rgbOf(s.WaveAnalyze));
+    drawAnalyzeTrace(layers_.waveLayer, b, range, e, colorFromSetting(s.WaveBk),
+                     colorFromSetting(s.WaveAnalyze));
     composeView();
     returnFocus();
 }

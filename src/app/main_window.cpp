@@ -118,7 +118,7 @@ void CMainDlg::updateDecodeMenu() {
 
 void CMainDlg::updateTitle() {
     const BufferStore& store = state_.store;
-    const bool named = store.activeIndex >= 0 && store.activeIndex < bufferCount;
+    const bool named = store.hasActive();
     setWindowTitle(QString::fromStdString(mainWindowTitle(named ? store.active().name : std::string())));
 }
 

@@ -152,9 +152,7 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
 void CMainDlg::buildControls() {
     auto* client = new ClientArea(*this, layers_.stripLayer);
     client->setFixedSize(632, 433);
-    QFont font({"Liberation Sans", "DejaVu Sans", "Sans Serif"});
-    font.setPixelSize(11);
-    client->setFont(font);
+    client->setFont(dialogFont());
     setCentralWidget(client);
 
     waveView_ = new LayerView(client, layers_.viewLayer, &layers_.decodeOverlay);

@@ -27,6 +27,9 @@ struct BufferStore {
     std::array<SampleBuffer, bufferCount> buffers;
     int32_t activeIndex = -1;
 
+    // False only during start-up, before the first selection.
+    bool hasActive() const { return activeIndex >= 0 && activeIndex < bufferCount; }
+
     SampleBuffer& active() { return buffers[static_cast<size_t>(activeIndex)]; }
     const SampleBuffer& active() const { return buffers[static_cast<size_t>(activeIndex)]; }
     SampleBuffer& main() { return buffers[mainBufferIndex]; }

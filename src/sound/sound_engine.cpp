@@ -10,11 +10,16 @@ SoundEngine::SoundEngine(AppState& app, AudioBackend& audio, SoundEvents& events
 
 SoundEngine::~SoundEngine() { quitWorkers(); }
 
+namespace {
+
+// The highest real-time priority the system grants; refused, the thread keeps its own.
 void raiseToTimeCritical() {
     sched_param param{};
     param.sched_priority = sched_get_priority_max(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
+
+}  // namespace
 
 void SoundEngine::startWorkers() {
     if (started_) return;

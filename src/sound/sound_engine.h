@@ -38,7 +38,3 @@ private:
     std::thread playbackThread_;
     bool started_ = false;
 };
-
-// Raises the calling thread to the highest real-time priority the system
-// grants; stays as it is when refused.
-void raiseToTimeCritical();

@@ -3,7 +3,7 @@
 ControlStates controlStatesFor(const BufferStore& store) {
     ControlStates c;
     for (int n = 1; n < bufferCount; ++n) c.clearSideBuffer[n] = store.buffers[n].holdsSamples();
-    if (store.activeIndex < 0 || store.activeIndex >= bufferCount) return c;
+    if (!store.hasActive()) return c;
 
     const SampleBuffer& b = store.active();
     const bool samples = b.holdsSamples();

@@ -13,9 +13,7 @@ bool inViewHitArea(QPoint p) { return p.x() > 170 && p.x() < 720 && p.y() > 40 &
 // The background round the playback sliders and buttons.
 bool inPanelHitArea(QPoint p) { return p.x() >= 1 && p.x() <= 170 && p.y() >= 40 && p.y() <= 173; }
 
-bool activeIsValid(const BufferStore& store) {
-    return store.activeIndex >= 0 && store.activeIndex < bufferCount;
-}
+bool activeIsValid(const BufferStore& store) { return store.hasActive(); }
 
 }  // namespace
 

@@ -54,7 +54,7 @@ std::string sliderText(PanelSlider slider, int32_t value) {
 }
 
 bool activeHoldsSamples(const BufferStore& store) {
-    return store.activeIndex >= 0 && store.activeIndex < bufferCount && store.active().holdsSamples();
+    return store.hasActive() && store.active().holdsSamples();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void CMainDlg::createViewBrushes() { view_.brushes = ::createViewBrushes(state_.
 
 void CMainDlg::drawWave() {
     const BufferStore& store = state_.store;
-    if (store.activeIndex >= 0 && store.activeIndex < bufferCount) {
+    if (store.hasActive()) {
         drawWaveLayer(layers_.waveLayer, store.active(), state_.settings.PixelDensity, view_.brushes);
     }
     composeView();
@@ -34,7 +34,7 @@ void CMainDlg::drawWave() {
 void CMainDlg::composeView() {
     composeViewLayers(layers_, state_, view_.brushes, view_.fonts.overlay);
     const BufferStore& store = state_.store;
-    if (state_.PlayState != 0 && store.activeIndex >= 0 && store.activeIndex < bufferCount) {
+    if (state_.PlayState != 0 && store.hasActive()) {
         setLabel(Ctl::PosLabel, positionText(state_.PlayShownPos, store.active().length));
     }
     centralWidget()->update(0, stripTop, stripWidth, stripHeight);
@@ -53,7 +53,7 @@ void CMainDlg::resetLastDrawnPos() { view_.tick.lastDrawnPos = 0; }
 
 void CMainDlg::syncViewScrollBar() {
     BufferStore& store = state_.store;
-    if (store.activeIndex < 0 || store.activeIndex >= bufferCount) return;
+    if (!store.hasActive()) return;
     SampleBuffer& b = store.active();
     clampView(b);
     RequestScrollBar* bar = scrollBar(Ctl::ViewScroll);
@@ -67,7 +67,7 @@ void CMainDlg::refreshPanel() {
         showSlider(id);
     }
     const BufferStore& store = state_.store;
-    if (store.activeIndex >= 0 && store.activeIndex < bufferCount) {
+    if (store.hasActive()) {
         const SampleBuffer& b = store.active();
         RequestScrollBar* zoom = scrollBar(Ctl::ZoomScroll);
         zoom->setScrollRange(1, zoomLimit);

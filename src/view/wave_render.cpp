@@ -121,7 +121,7 @@ void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& b
                        const QFont& overlayFont) {
     BufferStore& store = state.store;
     drawStrip(layers.stripLayer, store, brushes);
-    if (store.activeIndex < 0 || store.activeIndex >= bufferCount) return;
+    if (!store.hasActive()) return;
     SampleBuffer& b = store.active();
     if (b.zoom == 0) b.zoom = 1;
 
@@ -188,7 +188,7 @@ ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickSta
                                 const ViewBrushes& brushes) {
     ViewTickResult r;
     BufferStore& store = state.store;
-    if (store.activeIndex < 0 || store.activeIndex >= bufferCount) return r;
+    if (!store.hasActive()) return r;
     const Settings& s = state.settings;
     const int32_t capture = state.CaptureWritePos;
     const int32_t playState = state.PlayState;

@@ -51,7 +51,7 @@ TEST_F(AnalysisWindowTest, DecodeDrawsItsProgressOverTheView) {
     click(Ctl::Decode);
     const QImage& overlay = window->layers().decodeOverlay;
     ASSERT_FALSE(overlay.isNull());
-    EXPECT_EQ(overlay.pixel(10, 86), rgbOf(state.settings.WaveLine));  // the closing line
+    EXPECT_EQ(overlay.pixel(10, 86), colorFromSetting(state.settings.WaveLine));  // the closing line
     EXPECT_EQ(qAlpha(overlay.pixel(10, 85)), 0);                       // the rest stays see-through
 }
 
@@ -71,7 +71,7 @@ TEST_F(AnalysisWindowTest, AnalyzeDrawsBarsOverTheRangeOnly) {
     QImage& layer = window->layers().waveLayer;
     layer.fill(qRgb(1, 2, 3));
     click(Ctl::Analyze);
-    const QRgb trace = rgbOf(state.settings.WaveAnalyze);
+    const QRgb trace = colorFromSetting(state.settings.WaveAnalyze);
     EXPECT_EQ(layer.pixel(10, 172), qRgb(1, 2, 3));
     EXPECT_EQ(layer.pixel(440, 100), qRgb(1, 2, 3));
     int tall = 0;
@@ -80,7 +80,7 @@ TEST_F(AnalysisWindowTest, AnalyzeDrawsBarsOverTheRangeOnly) {
         if (layer.pixel(x, 5) == trace) ++tall;      // the tone reaches the top
     }
     EXPECT_GT(tall, 20);
-    EXPECT_EQ(layer.pixel(112, 0) == trace || layer.pixel(112, 0) == rgbOf(state.settings.WaveBk), true);
+    EXPECT_EQ(layer.pixel(112, 0) == trace || layer.pixel(112, 0) == colorFromSetting(state.settings.WaveBk), true);
 }
 
 TEST_F(AnalysisWindowTest, AnalyzeWithAWrappedBlockDrawsBothEnds) {
@@ -91,7 +91,7 @@ TEST_F(AnalysisWindowTest, AnalyzeWithAWrappedBlockDrawsBothEnds) {
     QImage& layer = window->layers().waveLayer;
     layer.fill(qRgb(1, 2, 3));
     click(Ctl::Analyze);
-    const QRgb trace = rgbOf(state.settings.WaveAnalyze);
+    const QRgb trace = colorFromSetting(state.settings.WaveAnalyze);
     EXPECT_EQ(layer.pixel(2, 172), trace);
     EXPECT_EQ(layer.pixel(443, 172), trace);
     EXPECT_EQ(layer.pixel(222, 172), qRgb(1, 2, 3));

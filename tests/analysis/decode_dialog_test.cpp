@@ -65,9 +65,9 @@ TEST_F(DecodeDialogTest, OpensWithTheBandLimitedAndDrawsOnTheTimer) {
         // The band at 2100 Hz is bright; band lines in WaveRecord and
         // WaveSignal colours; the strip below shows the keyed tone.
         EXPECT_GT(qGray(c.pixel(20, 17 + bandRow(10))), 100);
-        EXPECT_EQ(c.pixel(200, 17 + 16), rgbOf(state.settings.WaveSignal));  // 750 Hz
-        EXPECT_EQ(c.pixel(200, 17 + 32), rgbOf(state.settings.WaveRecord));  // 1500 Hz
-        EXPECT_EQ(c.pixel(200, 17), rgbOf(state.settings.WaveRecord));       // 0 Hz
+        EXPECT_EQ(c.pixel(200, 17 + 16), colorFromSetting(state.settings.WaveSignal));  // 750 Hz
+        EXPECT_EQ(c.pixel(200, 17 + 32), colorFromSetting(state.settings.WaveRecord));  // 1500 Hz
+        EXPECT_EQ(c.pixel(200, 17), colorFromSetting(state.settings.WaveRecord));       // 0 Hz
     });
     trigger(Cmd::DecodeSettings);
 }
@@ -118,7 +118,7 @@ TEST_F(DecodeDialogTest, EmptyBufferShowsNoData) {
         d->OnTimer();
         const QImage& c = d->canvas();
         // The strip stays the background colour.
-        EXPECT_EQ(c.pixel(100, 160), rgbOf(state.settings.WaveBk));
+        EXPECT_EQ(c.pixel(100, 160), colorFromSetting(state.settings.WaveBk));
         EXPECT_EQ(d->label(1108)->text(), "Spectrum:");
     });
     trigger(Cmd::DecodeSettings);
