@@ -22,6 +22,9 @@ class RequestScrollBar;
 class AudioBackend;
 class SoundEngine;
 class SoundEvents;
+class SerialLines;
+class Mixer;
+class ToolLauncher;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -130,6 +133,49 @@ public:
     void OnAnalyze();
     void OpenDecodeSettings(bool fromButton);
 
+    // Transmit: texts, sending, PTT and the two toggles.
+    void OnSendText(int n);
+    void OnTune();
+    void OnSendStop();
+    void OnGenerateTxTexts();
+    void showTxTexts();
+    void OnTextsToggle();
+    void selectTxText(int n);
+    void clearTxSelection();
+    void enableMainControls();
+    void OnAutoPeriod();
+    void OnPttActive();
+
+    // Keyboard commands and the focus holder.
+    void registerHotkeys();
+    void releaseHotkeys();
+    bool hotkeysRegistered() const;
+    void editFocusGained();
+    void editFocusLost();
+
+    // Buffer editing.
+    void OnCrop();
+    void OnCut();
+    void OnCopyButton(int n);
+    void copyToBuffer(int n);
+
+    // Settings dialogs. runOptions returns 1 when cancelled, 0 after OK.
+    int runOptions();
+    void OnColors();
+    void OnChangeVolume();
+
+    // Mixer and external tools. applyMixerOrExit returns false when the
+    // mixer failed and the program is ending.
+    bool applyMixerOrExit();
+    void OnMuteToggle();
+    void OpenMixerSettings();
+
+    // Platform seams besides the sound card. The program sets the real ones;
+    // tests set fakes. Unset means: no such device on this machine.
+    void setSerialLines(SerialLines& lines) { serial_ = &lines; }
+    void setMixer(Mixer& mixer) { mixer_ = &mixer; }
+    void setToolLauncher(ToolLauncher& launcher) { launcher_ = &launcher; }
+
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
 
@@ -180,6 +226,9 @@ private:
     int32_t lastClockSecond_ = 0;
     std::function<LocalTime()> clock_ = currentLocalTime;
     bool shutDown_ = false;
+    SerialLines* serial_ = nullptr;
+    Mixer* mixer_ = nullptr;
+    ToolLauncher* launcher_ = nullptr;
 
     friend class MainWindowLayout;
 };
