@@ -25,6 +25,7 @@ class SoundEvents;
 class SerialLines;
 class Mixer;
 class ToolLauncher;
+class QDialog;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -163,6 +164,11 @@ public:
     int runOptions();
     void OnColors();
     void OnChangeVolume();
+    // How those dialogs run modally (exec), and where the serial ports are
+    // listed (/sys/class/tty); tests drive and fake them instead.
+    using ModalRunner = std::function<int(QDialog&)>;
+    void setModalRunner(ModalRunner run) { runModal_ = std::move(run); }
+    void setSerialPortRoot(std::filesystem::path root) { serialPortRoot_ = std::move(root); }
 
     // Mixer and external tools. applyMixerOrExit returns false when the
     // mixer failed and the program is ending.
@@ -210,6 +216,8 @@ private:
     void onSettingsSlider(Ctl id, int request, int thumb);
     void showSlider(Ctl id);
     void setLabel(Ctl id, const std::string& text);
+    void connectSettingsDialogs();
+    int runModal(QDialog& dialog);
 
     AppState& state_;
     Prompts& prompts_;
@@ -229,6 +237,8 @@ private:
     SerialLines* serial_ = nullptr;
     Mixer* mixer_ = nullptr;
     ToolLauncher* launcher_ = nullptr;
+    ModalRunner runModal_;
+    std::filesystem::path serialPortRoot_ = "/sys/class/tty";
 
     friend class MainWindowLayout;
 };

@@ -15,10 +15,15 @@ bool CMainDlg::OnInitDialog() {
 
     setDefaultSettings();
 
-    // A missing or corrupted file has left the defaults in place; they stand
-    // as confirmed until the Options dialog is forced here.
-    loadSettings();
-    resizeLoopBuffer(0, 0);
+    // Without a readable file the operator confirms the defaults in the
+    // Options dialog; its OK makes the Main Buffer.
+    if (loadSettings() != 0) {
+        state_.settings.FullDuplex = state_.sound.fullDuplexCapable ? 1 : 0;
+        while (runOptions() != 0 && !shutDown_) {
+        }
+    } else {
+        resizeLoopBuffer(0, 0);
+    }
     if (shutDown_) return false;
 
     if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,4 +24,8 @@ public:
     virtual std::optional<std::string> openFileName(const std::string& folder) = 0;
     virtual std::optional<std::string> saveFileName(const std::string& folder,
                                                     const std::string& suggestion) = 0;
+
+    // The colour chooser, expanded, opening on `current` (a colour setting,
+    // red in the lowest byte): the colour chosen, or nothing when cancelled.
+    virtual std::optional<int32_t> chooseColor(int32_t current) = 0;
 };

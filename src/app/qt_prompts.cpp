@@ -1,6 +1,7 @@
 #include "app/qt_prompts.h"
 #include "app/exit_dialog.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -41,4 +42,13 @@ std::optional<std::string> QtPrompts::openFileName(const std::string& folder) {
 std::optional<std::string> QtPrompts::saveFileName(const std::string& folder, const std::string& suggestion) {
     // The dialog itself asks before an existing file is overwritten.
     return askForWavFile(parent_, QFileDialog::AcceptSave, folder, suggestion);
+}
+
+std::optional<int32_t> QtPrompts::chooseColor(int32_t current) {
+    const auto v = static_cast<uint32_t>(current);
+    QColorDialog dialog(QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff), parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QColor c = dialog.selectedColor();
+    return static_cast<int32_t>(static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+                                static_cast<uint32_t>(c.blue()) << 16);
 }

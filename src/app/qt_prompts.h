@@ -13,6 +13,7 @@ public:
     std::optional<std::string> openFileName(const std::string& folder) override;
     std::optional<std::string> saveFileName(const std::string& folder,
                                             const std::string& suggestion) override;
+    std::optional<int32_t> chooseColor(int32_t current) override;
 
 private:
     QWidget* parent_ = nullptr;

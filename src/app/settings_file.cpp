@@ -50,6 +50,8 @@ private:
     std::string_view rest_;
 };
 
+}  // namespace
+
 int32_t parseNumber(std::string_view v) {
     size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || (v[i] >= '\t' && v[i] <= '\r'))) ++i;
@@ -64,6 +66,8 @@ int32_t parseNumber(std::string_view v) {
     return static_cast<int32_t>(
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+namespace {
 
 // A text as C would see it: up to its first zero byte.
 std::string cString(std::string_view v) { return std::string(v.substr(0, v.find('\0'))); }

@@ -14,6 +14,11 @@ inline constexpr const char* settingsCorruptedMessage = "Pingvale.INI file corru
 
 enum class SettingsLoad { Read = 0, NotFound = 1, Corrupted = 2 };
 
+// A number as the file and the dialogs' edits give it: blanks skipped, an
+// optional sign, the digits up to the first other character; no digits read
+// as 0, and values beyond 32 bits stop at the nearest limit.
+int32_t parseNumber(std::string_view v);
+
 // The 56 lines, "key=value" each with CR LF.
 std::string formatSettingsFile(const Settings& s);
 

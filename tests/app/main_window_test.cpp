@@ -20,6 +20,19 @@ Settings defaultsIn(const std::filesystem::path& dir) {
     return s;
 }
 
+// The defaults as a start without a readable file leaves them: confirmed
+// in the Options dialog with the EU templates.
+Settings confirmedDefaultsIn(const std::filesystem::path& dir) {
+    Settings s = defaultsIn(dir);
+    s.TX[0] = "%T%M <";
+    s.TX[1] = "%T%M%R%R%R <";
+    s.TX[2] = "%T%MR%RR%RR%R <";
+    s.TX[3] = "RRR RRR RRR <";
+    s.TX[4] = "CQ%M <";
+    s.TX[5] = "73 <";
+    return s;
+}
+
 std::string fileWith(const std::filesystem::path& dir, void (*change)(Settings&)) {
     Settings s = defaultsIn(dir);
     change(s);
@@ -60,7 +73,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryUsesTheDefaultsAndExitSavesTh
     EXPECT_TRUE(window->hasShutDown());
     EXPECT_EQ(prompts.exitQuestions, 0);
     const std::string saved = readFile(dir / "pingvale.ini");
-    EXPECT_EQ(saved, formatSettingsFile(defaultsIn(dir.path())));
+    EXPECT_EQ(saved, formatSettingsFile(confirmedDefaultsIn(dir.path())));
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 56);
 }
 
@@ -242,7 +255,7 @@ TEST_F(MainWindowTest, CorruptedFileGivesItsMessageAndTheDefaults) {
     ASSERT_TRUE(start());
     ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Pingvale.INI file corrupted, using default"});
     EXPECT_EQ(state.settings.Period, 60);
-    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaultsIn(dir.path())));
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(confirmedDefaultsIn(dir.path())));
 }
 
 TEST_F(MainWindowTest, MainBufferThatCannotBeHadEndsWithoutSaving) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
@@ -10,6 +11,15 @@
 MainWindowTest::MainWindowTest() {
     state.workingDir = dir.path();
     window = std::make_unique<CMainDlg>(state, prompts, audio);
+    window->setModalRunner(answerFirstStartOptions);
+}
+
+int answerFirstStartOptions(QDialog& dialog) {
+    auto* setForEu = dialog.findChild<QAbstractButton*>("ctl1093");
+    if (!setForEu) return QDialog::Rejected;
+    setForEu->click();
+    dialog.findChild<QAbstractButton*>("ctl1")->click();
+    return dialog.result();
 }
 
 MainWindowTest::~MainWindowTest() {

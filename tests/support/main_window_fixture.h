@@ -15,6 +15,13 @@
 // holds; false when ten seconds pass first.
 bool waitFor(const std::function<bool()>& done);
 
+class QDialog;
+
+// The settings dialogs' answer unless a test sets its own: the Options
+// dialog that a start without a settings file shows gets "Set for EU" and
+// OK; every other dialog is cancelled.
+int answerFirstStartOptions(QDialog& dialog);
+
 // The real main window in a fresh working directory, driven by number.
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -49,3 +49,8 @@ std::optional<std::string> ScriptedPrompts::saveFileName(const std::string& fold
     }
     return answer;
 }
+
+std::optional<int32_t> ScriptedPrompts::chooseColor(int32_t current) {
+    colorsOffered.push_back(current);
+    return next<std::optional<int32_t>>(colorAnswers, std::nullopt);
+}

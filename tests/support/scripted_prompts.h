@@ -21,6 +21,7 @@ public:
     std::optional<std::string> openFileName(const std::string& folder) override;
     std::optional<std::string> saveFileName(const std::string& folder,
                                             const std::string& suggestion) override;
+    std::optional<int32_t> chooseColor(int32_t current) override;
 
     std::vector<Shown> messages;
     std::deque<bool> exitAnswers;  // empty: "&No", the preselected answer
@@ -35,6 +36,11 @@ public:
     std::vector<std::string> fileDialogFolders;  // folder each dialog opened in
     std::vector<std::string> saveSuggestions;
     int overwriteQuestions = 0;
+
+    // Colour chooser: each answer a colour, nothing for Cancel; an empty
+    // script cancels.
+    std::deque<std::optional<int32_t>> colorAnswers;
+    std::vector<int32_t> colorsOffered;  // the colour each chooser opened on
 
     std::vector<std::string> texts() const;
 };

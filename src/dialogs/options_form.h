@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <array>
+#include <string>
+
+// What the Options dialog's controls hold, as the operator left them.
+struct OptionsForm {
+    bool fullDuplex = false;
+    std::string sampleRate;
+    std::string pixelDensity;
+    std::string spaceDelay;
+    std::string txDelay;
+    std::string txPort;
+    bool quickView = false;
+    std::string period;
+    bool reverseAudio = false;
+    bool loopRecording = false;
+    bool muteOnExit = false;
+    std::array<std::string, 6> templates;
+};
+
+inline constexpr int optionsPortChars = 8;
+inline constexpr int optionsTemplateChars = 99;
+
+// The form of the settings as they stand.
+OptionsForm optionsFormOf(const Settings& s);
+
+// Reads the form into `s` in the dialog's order, storing every value as soon
+// as it is read. Returns the message of the first check that fails (what was
+// read before it stays stored), or an empty text when all passed.
+std::string applyOptionsForm(const OptionsForm& form, Settings& s);
+
+// The two presets of the "Default TX texts".
+extern const std::array<const char*, 6> euTemplates;
+extern const std::array<const char*, 6> naTemplates;
+
+// Letters a..z to capitals, for texts of 1..100 characters; longer texts
+// stay as they are.
+void upperCaseTemplate(std::string& text);

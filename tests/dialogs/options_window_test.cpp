@@ -1,0 +1,321 @@
+#include "app/dialog_units.h"
+#include "dialogs/dialog_driving.h"
+#include "dialogs/options_dialog.h"
+#include "support/test_signals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+enum : int {
+    Ok = 1,
+    Cancel = 2,
+    SampleRateList = 1079,
+    PixelDensity = 1080,
+    SpaceDelay = 1081,
+    TxDelay = 1082,
+    TxPortList = 1083,
+    Period = 1085,
+    Template1 = 1087,
+    SetForEu = 1093,
+    SetForNa = 1094,
+    FullDuplex = 1097,
+};
+
+void type(COptionsDlg& d, int id, const QString& text) { child<QLineEdit>(d, id)->setText(text); }
+
+QStringList entries(COptionsDlg& d, int id) {
+    QStringList out;
+    const auto* list = child<QComboBox>(d, id);
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+}
+
+QString chosen(COptionsDlg& d, int id) { return child<QComboBox>(d, id)->currentText(); }
+
+class OptionsWindowTest : public DialogWindowTest {
+protected:
+    void whenOptionsOpen(std::function<void(COptionsDlg&)> drive) {
+        whenOpened<COptionsDlg>(std::move(drive));
+    }
+    std::string savedFile() const { return readFile(dir / "pingvale.ini"); }
+};
+
+}  // namespace
+
+TEST_F(OptionsWindowTest, FirstStartLeadsThroughTheOptionsUntilOk) {
+    std::vector<QString> focusAtOpening;
+    int opened = 0;
+    window->setModalRunner([&](QDialog& d) {
+        auto& options = dynamic_cast<COptionsDlg&>(d);
+        focusAtOpening.push_back(options.focusWidget() ? options.focusWidget()->objectName() : QString());
+        ++opened;
+        if (opened == 1) {
+            press(options, Ok);  // the default templates have no "<"
+            press(options, Cancel);
+        } else {
+            press(options, SetForEu);
+            press(options, Ok);
+        }
+        return d.result();
+    });
+    ASSERT_TRUE(start());
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Pingvale.INI file not found, using default",
+                                                         "Tx text 1 must end with < sign !"}));
+    EXPECT_EQ(prompts.messages[1].caption, "Pingvale");
+    ASSERT_EQ(focusAtOpening.size(), 2u);
+    EXPECT_EQ(focusAtOpening[0], "ctl1093");
+    EXPECT_EQ(state.store.main().length, 60 * 22050);
+
+    trigger(Cmd::Exit);
+    const std::string saved = savedFile();
+    for (const char* line : {"TX1=%T%M <\r\n", "TX2=%T%M%R%R%R <\r\n", "TX3=%T%MR%RR%RR%R <\r\n",
+                             "TX4=RRR RRR RRR <\r\n", "TX5=CQ%M <\r\n", "TX6=73 <\r\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+}
+
+TEST_F(OptionsWindowTest, FirstStartWithoutFullDuplexLeavesTheBoxOffAndDisabled) {
+    audio.duplexRates.clear();
+    bool boxEnabled = true, boxChecked = true;
+    window->setModalRunner([&](QDialog& d) {
+        boxEnabled = child<QCheckBox>(d, FullDuplex)->isEnabled();
+        boxChecked = child<QCheckBox>(d, FullDuplex)->isChecked();
+        return answerFirstStartOptions(d);
+    });
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(boxEnabled);
+    EXPECT_FALSE(boxChecked);
+    EXPECT_EQ(state.settings.FullDuplex, 0);
+}
+
+TEST_F(OptionsWindowTest, ControlsStandAtTheirPlacesWithTheSettings) {
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.PixelDensity = 12345;
+        s.Period = 90;
+        s.TX[3] = "RR <";
+    }));
+    whenOptionsOpen([](COptionsDlg& d) {
+        EXPECT_EQ(d.windowTitle(), "Pingvale Options");
+        EXPECT_EQ(d.size(), dialogUnitsToPixels(0, 0, 282, 226).size());
+        struct Place {
+            int id;
+            QRect rect;
+        };
+        for (const Place& p :
+             std::initializer_list<Place>{{Ok, dialogUnitsToPixels(75, 206, 50, 14)},
+                                          {Cancel, dialogUnitsToPixels(157, 206, 50, 14)},
+                                          {PixelDensity, dialogUnitsToPixels(69, 40, 48, 14)},
+                                          {Template1 + 5, dialogUnitsToPixels(157, 122, 115, 14)},
+                                          {SetForNa, dialogUnitsToPixels(217, 142, 50, 14)},
+                                          {FullDuplex, dialogUnitsToPixels(49, 7, 49, 10)}}) {
+            EXPECT_EQ(child<QWidget>(d, p.id)->geometry(), p.rect) << p.id;
+        }
+        EXPECT_EQ(child<QLineEdit>(d, PixelDensity)->text(), "12345");
+        EXPECT_EQ(child<QLineEdit>(d, Period)->text(), "90");
+        EXPECT_EQ(child<QLineEdit>(d, Template1 + 3)->text(), "RR <");
+        EXPECT_EQ(chosen(d, SampleRateList), "22050");
+        EXPECT_NE(d.focusWidget(), child<QWidget>(d, SetForEu));  // usable templates: no lead
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(dialogsShown, 1);
+}
+
+TEST_F(OptionsWindowTest, OkWithoutAnyChangeMakesTheMainBufferAfreshAndSaves) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.Period = 10; }));
+    const std::string before = savedFile();
+    SampleBuffer& main = state.store.main();
+    main.data[5] = 42;
+    main.blockStart = 3;
+    main.blockEnd = 9;
+    fillBuffer(state.store.buffers[2], {1, 2, 3});
+    whenOptionsOpen([](COptionsDlg& d) { press(d, Ok); });
+    trigger(Cmd::Options);
+    EXPECT_EQ(main.length, 10 * 22050);
+    EXPECT_EQ(main.data[5], 0);
+    EXPECT_FALSE(main.hasBlock());
+    EXPECT_EQ(state.store.buffers[2].length, 3);  // the rate stayed: nothing resampled
+    EXPECT_EQ(savedFile(), before);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The Main Buffer goes on every OK: recording into it must end first, even
+// when nothing changed; a side buffer may go on playing then.
+TEST_F(OptionsWindowTest, OkStopsRecordingAlwaysAndPlaybackWhenItsBufferGoes) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.Period = 10; }));
+    fillBuffer(state.store.buffers[1], std::vector<int8_t>(50000, 20));
+    click(Ctl::Record);
+    click(static_cast<Ctl>(1001));
+    click(Ctl::Play);
+    ASSERT_EQ(state.RecordState, 1);
+    ASSERT_EQ(state.PlayState, 1);
+    whenOptionsOpen([](COptionsDlg& d) { press(d, Ok); });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_EQ(caption(Ctl::Record), "&Record");
+    EXPECT_EQ(state.PlayState, 1);
+
+    whenOptionsOpen([](COptionsDlg& d) {
+        type(d, Period, "20");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.PlayState, 0);
+    EXPECT_EQ(caption(Ctl::Play), "&Play");
+    EXPECT_EQ(state.store.main().length, 20 * 22050);
+    EXPECT_EQ(state.settings.AutoPeriod, 0);
+}
+
+TEST_F(OptionsWindowTest, FailedCheckStaysOpenAndCancelRestoresEverything) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.AutoPeriod = 1; }));
+    const Settings before = state.settings;
+    whenOptionsOpen([this](COptionsDlg& d) {
+        type(d, PixelDensity, " 1500");
+        type(d, SpaceDelay, "250");
+        type(d, Period, "70000");
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Period must be between 10 and 60000 !"});
+        EXPECT_EQ(state.settings.PixelDensity, 1500);  // read before the failing check
+        EXPECT_EQ(state.settings.SpaceDelay, 250);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+
+        type(d, PixelDensity, "abc");
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts().back(), "Pixel density must be between 1000 and 200000 !");
+        EXPECT_EQ(state.settings.PixelDensity, 0);
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings, before);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+TEST_F(OptionsWindowTest, TemplatesAreCheckedInOrderAndStoredInCapitals) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    whenOptionsOpen([this](COptionsDlg& d) {
+        type(d, Template1 + 3, "RRR RRR");
+        type(d, Template1 + 5, "73");
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Tx text 4 must end with < sign !"});
+        type(d, Template1 + 3, "qrz < %t");
+        type(d, Template1 + 5, std::string(120, 'e').append("<").c_str());
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts().back(), "Tx text 6 must end with < sign !");
+        type(d, Template1 + 5, "73 <");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(state.settings.TX[3], "QRZ < %T");
+    EXPECT_NE(savedFile().find("TX4=QRZ < %T\r\n"), std::string::npos);
+}
+
+TEST_F(OptionsWindowTest, PresetsFillTheTemplatesButOnlyOkStoresThem) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    whenOptionsOpen([this](COptionsDlg& d) {
+        press(d, SetForNa);
+        EXPECT_EQ(child<QLineEdit>(d, Template1 + 1)->text(), "%T %R %M %R%R <");
+        EXPECT_EQ(state.settings.TX[1], euTemplates[1]);
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.TX[1], euTemplates[1]);
+
+    whenOptionsOpen([](COptionsDlg& d) {
+        press(d, SetForNa);
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(state.settings.TX[i], naTemplates[i]);
+}
+
+TEST_F(OptionsWindowTest, FullDuplexSwitchesTheRatesOfferedAtOnce) {
+    audio.duplexRates = {8000, 11025};
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.FullDuplex = 0;
+        s.SampleRate = 22050;
+    }));
+    whenOptionsOpen([this](COptionsDlg& d) {
+        EXPECT_EQ(entries(d, SampleRateList), (QStringList{"8000", "11025", "22050", "44100"}));
+        EXPECT_EQ(chosen(d, SampleRateList), "22050");
+        press(d, FullDuplex);
+        EXPECT_EQ(state.settings.FullDuplex, 1);
+        EXPECT_TRUE(child<QCheckBox>(d, FullDuplex)->isChecked());
+        EXPECT_EQ(entries(d, SampleRateList), (QStringList{"8000", "11025"}));
+        EXPECT_EQ(chosen(d, SampleRateList), "8000");
+        press(d, FullDuplex);
+        EXPECT_EQ(state.settings.FullDuplex, 0);
+        EXPECT_EQ(chosen(d, SampleRateList), "22050");
+        press(d, FullDuplex);
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.FullDuplex, 0);
+
+    const int capturesBefore = audio.buffersCreated[0];
+    whenOptionsOpen([](COptionsDlg& d) {
+        press(d, FullDuplex);
+        child<QComboBox>(d, SampleRateList)->setCurrentText("11025");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.FullDuplex, 1);
+    EXPECT_EQ(state.settings.SampleRate, 11025);
+    EXPECT_EQ(state.store.main().length, 60 * 11025);
+    EXPECT_GT(audio.buffersCreated[0], capturesBefore);  // the sound objects made afresh
+    EXPECT_TRUE(audio.bufferExists(SoundPair::Capture));
+}
+
+TEST_F(OptionsWindowTest, RateChangeResamplesTheSideBuffers) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.SampleRate = 22050; }));
+    fillBuffer(state.store.buffers[3], std::vector<int8_t>(22050, 5));
+    whenOptionsOpen([](COptionsDlg& d) {
+        child<QComboBox>(d, SampleRateList)->setCurrentText("44100");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.SampleRate, 44100);
+    EXPECT_EQ(state.store.buffers[3].length, 44100);
+}
+
+TEST_F(OptionsWindowTest, SoundThatCannotBeMadeAfreshEndsTheProgramSaving) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    audio.bufferFailure[0] = "rate refused";
+    whenOptionsOpen([](COptionsDlg& d) {
+        child<QComboBox>(d, SampleRateList)->setCurrentText("8000");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(prompts.texts().back(), "Sound initialization failed. Program will exit.");
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_NE(savedFile().find("SampleRate=8000\r\n"), std::string::npos);
+}
+
+TEST_F(OptionsWindowTest, PortListComesFromTheTtyFolderAndAMissingPortShowsNone) {
+    TempDir tty;
+    std::filesystem::create_directories(tty / "ttyS0");
+    writeFile(tty / "ttyS0" / "type", "4\n");
+    std::filesystem::create_directories(tty / "ttyUSB0");
+    window->setSerialPortRoot(tty.path());
+    ASSERT_TRUE(startWith([](Settings& s) { s.TXPort = "COM3"; }));
+    whenOptionsOpen([](COptionsDlg& d) {
+        EXPECT_EQ(entries(d, TxPortList), (QStringList{"None", "COM1", "ttyUSB0"}));
+        EXPECT_EQ(chosen(d, TxPortList), "None");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.TXPort, "None");
+    EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (None)");
+
+    whenOptionsOpen([](COptionsDlg& d) {
+        child<QComboBox>(d, TxPortList)->setCurrentText("ttyUSB0");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.TXPort, "ttyUSB0");
+    EXPECT_TRUE(enabled(Ctl::PttActive));
+}
