@@ -80,6 +80,7 @@ int CMainDlg::runOptions() {
 }
 
 void CMainDlg::OnColors() {
+    releaseHotkeys();
     saveSettings();
     bool cancelled = false;
     {
@@ -95,6 +96,7 @@ void CMainDlg::OnColors() {
     if (cancelled) loadSettings();
     createViewBrushes();
     drawWave();
+    registerHotkeys();
     returnFocus();
 }
 
@@ -107,8 +109,8 @@ void CMainDlg::OnChangeVolume() {
         accepted = runModal(dialog) == QDialog::Accepted;
         factor = dialog.volumeFactor();
     }
-    SampleBuffer& b = state_.store.active();
-    if (accepted && b.holdsSamples()) {
+    if (accepted && state_.store.hasActive() && state_.store.active().holdsSamples()) {
+        SampleBuffer& b = state_.store.active();
         scaleVolume(std::span<int8_t>(b.data.get(), static_cast<size_t>(b.length)), factor);
         drawWave();
     }
