@@ -57,7 +57,8 @@ BENCHMARK(BM_FillTransmit)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 
-// Sending a text for 10 s at 44100 Hz: CPU share of the whole process.
+// Sending a text for 10 s at 44100 Hz (argument 1), or the same engine and
+// streams idle (0): CPU share of the whole process.
 void BM_SendThroughNullSink(benchmark::State& state) {
     if (!std::getenv("PULSE_SERVER")) {
         state.SkipWithError("needs the private sound server of scripts/test.sh (PULSE_SERVER)");
@@ -83,7 +84,7 @@ void BM_SendThroughNullSink(benchmark::State& state) {
         engine.startWorkers();
         loadTxText(app.keyer, text);
         fillTransmit(app.keyer, 1, {s.SampleRate, s.TXSpeed, s.TXTone}, nullptr, 0);
-        app.TxState = 1;
+        app.TxState = static_cast<int32_t>(state.range(0));
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
         const int32_t positionBefore = audio->transmitRing().position();
@@ -102,11 +103,11 @@ void BM_SendThroughNullSink(benchmark::State& state) {
 
         state.SetIterationTime(wall);
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
-        state.counters["ring_moving"] = moving ? 1 : 0;
+        state.counters["ring_moving"] = moving ? 1 : 0;  // sending reached the device
         state.counters["worker_errors"] = events.failures.load();
     }
 }
-BENCHMARK(BM_SendThroughNullSink)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SendThroughNullSink)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
