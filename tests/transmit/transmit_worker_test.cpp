@@ -1,9 +1,13 @@
 #include "transmit/transmit_worker.h"
+#include "sound/sound_engine.h"
 #include "sound/sound_test_support.h"
 #include "sound/test_audio_backend.h"
 #include "transmit/keyer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -145,6 +149,28 @@ TEST_F(TransmitWorkerTest, OutputErrorsAreReportedAndEndTheTransmission) {
         EXPECT_FALSE(audio.transmitRing().playing()) << c.name;
         EXPECT_TRUE(worker.poll()) << c.name;
     }
+}
+
+TEST_F(TransmitWorkerTest, EngineRunsTheTransmitWorkerAndQuitsAllThree) {
+    SoundEngine engine(app, audio, events);
+    engine.startWorkers();
+    loadTxText(app.keyer, "TEST<");
+    app.TxState = 5;
+    // Generous: the machine may be busy.
+    for (int i = 0; i < 2000 && !audio.transmitRing().playing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(audio.transmitRing().playing());
+    app.TxState = -1;
+    engine.waitForAnswer(app.TxState);
+    EXPECT_FALSE(audio.transmitRing().playing());
+    app.TxState = 10;
+    engine.quitWorkers();
+    EXPECT_FALSE(engine.workersRunning());
+    EXPECT_EQ(app.TxState, 0);
+    EXPECT_EQ(app.PlayState, 0);
+    EXPECT_EQ(app.RecordState, 0);
+    EXPECT_FALSE(audio.transmitRing().playing());
 }
 
 }  // namespace
