@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -83,6 +82,18 @@ bool writeAll(const fs::path& path, const std::string& content) {
     return ok;
 }
 
+// A folder or an unreadable file counts as a file that cannot be opened.
+bool readWhole(const fs::path& path, std::string& content) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    const std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return false;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) content.append(chunk, n);
+    return !std::ferror(f.get());
+}
+
 }  // namespace
 
 std::string formatSettingsFile(const Settings& s) {
@@ -141,8 +152,18 @@ int saveSettingsFile(const fs::path& workingDir, const Settings& s, std::mutex& 
 SettingsLoad loadSettingsFile(const fs::path& workingDir, Settings& s, std::mutex& lock) {
     std::lock_guard guard(lock);
     createWavFolder(workingDir);
-    std::ifstream in(workingDir / settingsFileName, std::ios::binary);
-    if (!in) return SettingsLoad::NotFound;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    if (!readWhole(workingDir / settingsFileName, content)) return SettingsLoad::NotFound;
     return parseSettingsFile(content, s);
+}
+
+std::string keepDamagedSettingsFile(const fs::path& workingDir, std::mutex& lock) {
+    std::lock_guard guard(lock);
+    std::error_code ec;
+    fs::copy_file(workingDir / settingsFileName, workingDir / damagedSettingsFileName,
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "The damaged file could not be kept as " + std::string(damagedSettingsFileName) + ": " +
+               ec.message();
+    return "The damaged file is kept as " + std::string(damagedSettingsFileName) + ".";
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <new>
+#include <stdexcept>
 
 int openTargetBuffer(const BufferStore& store) {
     if (store.activeIndex >= 1 && store.activeIndex <= 10) return store.activeIndex;
@@ -52,7 +54,7 @@ struct Reader {
     // Fills `out` with what is left; missing bytes read as 0.
     bool read(uint8_t* out, size_t n) {
         const size_t have = std::min(n, bytes.size() - at);
-        std::memcpy(out, bytes.data() + at, have);
+        if (have > 0) std::memcpy(out, bytes.data() + at, have);
         std::memset(out + have, 0, n - have);
         at += have;
         return have == n;
@@ -94,22 +96,36 @@ bool findDataTag(Reader& in) {
     return false;
 }
 
+// The whole file, or the loader's message when it cannot be read: a folder,
+// a missing file and a read error all end here rather than in an exception.
+std::string readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return wavCannotOpen;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return wavCannotOpen;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(file.get())) return wavCannotRead;
+    return {};
+}
+
 }  // namespace
 
 std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                         SampleBuffer& target) {
     try {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return wavCannotOpen;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
+        if (std::string message = readWholeFile(path, bytes); !message.empty()) return message;
         Reader in{bytes};
         uint32_t rate = 0;
         if (std::string message = checkHeader(in, rate); !message.empty()) return message;
         if (!findDataTag(in)) return wavNoData;
         uint8_t size[4];
         in.read(size, 4);
-        const double dataLength = le32(size);
+        // Streaming writers leave 0xFFFFFFFF here: only what the file holds counts.
+        const double dataLength = std::min<double>(le32(size), static_cast<double>(bytes.size() - in.at));
         const double fitting = std::floor(dataLength * sampleRate / rate);
         const int64_t length =
             static_cast<int64_t>(std::min({fitting, static_cast<double>(maxLength), double{INT32_MAX}}));
@@ -128,6 +144,8 @@ std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, i
         target.name = path.filename().string();
         return {};
     } catch (const std::bad_alloc&) {
+        return wavNoMemory;
+    } catch (const std::length_error&) {
         return wavNoMemory;
     }
 }
