@@ -1,11 +1,11 @@
 #include "app/settings_file.h"
+#include "buffers/file_bytes.h"
 
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -82,18 +82,6 @@ bool writeAll(const fs::path& path, const std::string& content) {
     return ok;
 }
 
-// A folder or an unreadable file counts as a file that cannot be opened.
-bool readWhole(const fs::path& path, std::string& content) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
-    const std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f) return false;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) content.append(chunk, n);
-    return !std::ferror(f.get());
-}
-
 }  // namespace
 
 std::string formatSettingsFile(const Settings& s) {
@@ -153,7 +141,9 @@ SettingsLoad loadSettingsFile(const fs::path& workingDir, Settings& s, std::mute
     std::lock_guard guard(lock);
     createWavFolder(workingDir);
     std::string content;
-    if (!readWhole(workingDir / settingsFileName, content)) return SettingsLoad::NotFound;
+    // A folder or an unreadable file counts as one that cannot be opened.
+    if (readFileBytes(workingDir / settingsFileName, content) != FileRead::Read)
+        return SettingsLoad::NotFound;
     return parseSettingsFile(content, s);
 }
 

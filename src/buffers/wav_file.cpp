@@ -1,11 +1,10 @@
 #include "buffers/wav_file.h"
+#include "buffers/file_bytes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -48,7 +47,7 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 // Where a file's bytes are read from, byte by byte.
 struct Reader {
-    const std::vector<uint8_t>& bytes;
+    const std::string& bytes;
     size_t at = 0;
 
     // Fills `out` with what is left; missing bytes read as 0.
@@ -96,28 +95,20 @@ bool findDataTag(Reader& in) {
     return false;
 }
 
-// The whole file, or the loader's message when it cannot be read: a folder,
-// a missing file and a read error all end here rather than in an exception.
-std::string readWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return wavCannotOpen;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return wavCannotOpen;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(file.get())) return wavCannotRead;
-    return {};
-}
-
 }  // namespace
 
 std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                         SampleBuffer& target) {
     try {
-        std::vector<uint8_t> bytes;
-        if (std::string message = readWholeFile(path, bytes); !message.empty()) return message;
+        std::string bytes;
+        switch (readFileBytes(path, bytes)) {
+            case FileRead::CannotOpen:
+                return wavCannotOpen;
+            case FileRead::CannotRead:
+                return wavCannotRead;
+            case FileRead::Read:
+                break;
+        }
         Reader in{bytes};
         uint32_t rate = 0;
         if (std::string message = checkHeader(in, rate); !message.empty()) return message;
