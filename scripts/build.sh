@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then configures and builds into build/.
+# With target names (for example "pingvale") only those are built; without,
+# everything, tests and benchmarks included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,4 +11,6 @@ cd "$(dirname "$0")/.."
   fonts-liberation fonts-dejavu-core
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j2 "${targets[@]}"

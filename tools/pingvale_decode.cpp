@@ -18,12 +18,33 @@ namespace {
 constexpr int usageOrFileError = 2;
 
 const char* const usage =
-    "usage: pingvale-decode FILE.wav [--rate HZ] [--speed LPM] [--freq HZ] [--width HZ] [--from N] [--to N] "
-    "[--elements]";
+    "usage: pingvale-decode FILE.wav [--rate HZ] [--period S] [--speed LPM] [--freq HZ] [--width HZ] "
+    "[--from N] [--to N] [--elements]";
+
+const char* const help =
+    "Decodes the Morse in an 8-bit mono PCM WAV file as the Decode button does after Open.\n"
+    "\n"
+    "  --rate HZ     sample rate the file is loaded at, 8000..192000 (default 22050)\n"
+    "  --period S    period in seconds, 10..60000: the file is cut at period x rate samples (default 60)\n"
+    "  --speed LPM   Morse speed in letters per minute (default 2000)\n"
+    "  --freq HZ     decode frequency (default 2000)\n"
+    "  --width HZ    decode width (default 1500)\n"
+    "  --from N      first sample of the block (default 0)\n"
+    "  --to N        sample after the block (default: the end); --from above --to wraps round\n"
+    "  --elements    also print the dots, dashes and separators found\n"
+    "  --help, -h    show this text\n"
+    "\n"
+    "Prints the text as the menu bar shows it. A bad option or an unreadable or invalid file\n"
+    "gives a one-line error and exit code 2.";
+
+// The rates the program can record at, and the periods the Options accept.
+constexpr int32_t lowestRate = 8000, highestRate = 192000;
+constexpr int32_t shortestPeriod = 10, longestPeriod = 60000;
 
 struct Options {
     std::string file;
     int32_t rate = 22050;
+    int32_t period = 60;
     DecodeParameters decode;
     std::optional<int32_t> from, to;
     bool elements = false;
@@ -44,31 +65,29 @@ std::string parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", usage);
+            std::printf("%s\n\n%s\n", usage, help);
             std::exit(0);
         }
         if (arg == "--elements") {
             o.elements = true;
             continue;
         }
-        if (arg.starts_with("--")) {
+        if (arg.starts_with("-") && arg.size() > 1) {
+            int32_t* target = arg == "--rate"     ? &o.rate
+                              : arg == "--period" ? &o.period
+                              : arg == "--speed"  ? &o.decode.speed
+                              : arg == "--freq"   ? &o.decode.frequency
+                              : arg == "--width"  ? &o.decode.width
+                                                  : nullptr;
+            const bool block = arg == "--from" || arg == "--to";
+            if (!target && !block) return "unknown option " + std::string(arg);
             if (i + 1 >= argc) return std::string(arg) + " needs a value";
             const std::optional<int32_t> v = number(argv[++i]);
             if (!v || *v < 0) return std::string(arg) + " needs a whole number of 0 or more";
-            if (arg == "--rate") {
-                o.rate = *v;
-            } else if (arg == "--speed") {
-                o.decode.speed = *v;
-            } else if (arg == "--freq") {
-                o.decode.frequency = *v;
-            } else if (arg == "--width") {
-                o.decode.width = *v;
-            } else if (arg == "--from") {
-                o.from = *v;
-            } else if (arg == "--to") {
-                o.to = *v;
+            if (target) {
+                *target = *v;
             } else {
-                return "unknown option " + std::string(arg);
+                (arg == "--from" ? o.from : o.to) = *v;
             }
             continue;
         }
@@ -76,7 +95,8 @@ std::string parse(int argc, char** argv, Options& o) {
         o.file = arg;
     }
     if (o.file.empty()) return "no file given";
-    if (o.rate < 8000) return "--rate must be 8000 or more";
+    if (o.rate < lowestRate || o.rate > highestRate) return "--rate must lie within 8000..192000";
+    if (o.period < shortestPeriod || o.period > longestPeriod) return "--period must lie within 10..60000";
     if (o.decode.speed <= 0 || o.decode.width <= 0) return "--speed and --width must be above 0";
     o.decode.sampleRate = o.rate;
     return {};
@@ -91,7 +111,8 @@ int main(int argc, char** argv) {
         return usageOrFileError;
     }
     SampleBuffer b;
-    if (const std::string message = loadWavFile(o.file, o.rate, INT32_MAX, b); !message.empty()) {
+    if (const std::string message = loadWavFile(o.file, o.rate, int64_t{o.period} * o.rate, b);
+        !message.empty()) {
         std::fprintf(stderr, "pingvale-decode: %s: %s\n", o.file.c_str(), message.c_str());
         return usageOrFileError;
     }

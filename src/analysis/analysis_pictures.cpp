@@ -110,16 +110,20 @@ void drawPictureText(QImage& image, const QRect& rect, const QString& text, cons
     p.drawText(rect, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-QImage noDataPicture(const PictureColours& colours) {
+QImage blankPicture(const PictureColours& colours) {
     QImage picture(368, 110, QImage::Format_RGB32);
     picture.fill(QColor(colours.background));
+    return picture;
+}
+
+QImage noDataPicture(const PictureColours& colours) {
+    QImage picture = blankPicture(colours);
     drawPictureText(picture, QRect(QPoint(0, 0), QPoint(299, 49)), "No data in active buffer", colours);
     return picture;
 }
 
 QImage spectrogramPicture(const Spectrogram& s, const PictureColours& colours) {
-    QImage picture(368, 110, QImage::Format_RGB32);
-    picture.fill(QColor(colours.background));
+    QImage picture = blankPicture(colours);
     const auto greys = greyPalette();
     for (int band = 0; band < spectrogramBands; ++band) {
         const int row = bandRow(band);

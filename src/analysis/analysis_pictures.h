@@ -51,6 +51,9 @@ struct PictureColours {
 // in a picture of 368 x 110.
 QImage spectrogramPicture(const Spectrogram& s, const PictureColours& colours);
 
+// The pictures' size, all in the background colour.
+QImage blankPicture(const PictureColours& colours);
+
 // The picture of an empty buffer.
 QImage noDataPicture(const PictureColours& colours);
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -137,7 +138,9 @@ void CDecodeDlg::drawSpectrogram() {
     repaint();
     const Settings& s = state_.settings;
     label(1108)->setText(QString::fromStdString(spectrumStart(b).title));
-    spectrogram_ = spectrogramPicture(computeSpectrogram(b, s.SampleRate, s.DecodeSpeed), c);
+    const std::optional<Spectrogram> computed = computeSpectrogram(b, s.SampleRate, s.DecodeSpeed);
+    // Without memory for it the picture stays as cleared.
+    spectrogram_ = computed ? spectrogramPicture(*computed, c) : blankPicture(c);
     working_ = false;
 }
 
@@ -154,16 +157,31 @@ void CDecodeDlg::drawOverlay(bool withStrip) {
         canvas_.setPixel(x, rows.high, colorFromSetting(s.WaveRecord));
         canvas_.setPixel(x, rows.centre, colorFromSetting(s.WaveSignal));
     }
-    if (withStrip) {
-        const SampleBuffer& b = state_.store.active();
-        std::vector<int64_t> values;
-        if (b.holdsSamples()) {
-            const ToneDetector d = makeToneDetector(s.SampleRate, s.DecodeWidth, s.DecodeFreq);
-            values = powersFrom(b, d, spectrumStart(b).position, spectrumLength(s.SampleRate, s.DecodeSpeed));
-        }
-        drawBandStrip(canvas_, b, values, colours());
-    }
+    if (withStrip) drawBandStrip(canvas_, state_.store.active(), bandStripValues(), colours());
     update();
+}
+
+const std::vector<int64_t>& CDecodeDlg::bandStripValues() {
+    const Settings& s = state_.settings;
+    const SampleBuffer& b = state_.store.active();
+    const StripKey key{s.SampleRate,
+                       s.DecodeSpeed,
+                       s.DecodeFreq,
+                       s.DecodeWidth,
+                       state_.store.activeIndex,
+                       b.holdsSamples() ? spectrumStart(b).position : -1};
+    // Like the spectrogram, the strip is taken once for each band, not at every redraw.
+    if (stripKey_ && *stripKey_ == key) return stripValues_;
+    stripKey_ = key;
+    stripValues_.clear();
+    if (!b.holdsSamples()) return stripValues_;
+    try {
+        const ToneDetector d = makeToneDetector(s.SampleRate, s.DecodeWidth, s.DecodeFreq);
+        stripValues_ = powersFrom(b, d, key.start, spectrumLength(s.SampleRate, s.DecodeSpeed));
+    } catch (const std::bad_alloc&) {
+        stripValues_.clear();  // the strip stays as cleared
+    }
+    return stripValues_;
 }
 
 void CDecodeDlg::paintEvent(QPaintEvent*) {

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTimer>
 #include <map>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class RequestScrollBar;
@@ -48,6 +50,13 @@ private:
     void OnScroll(int id, ScrollRequest request, int thumb);
     bool inSpectrogram(const QPoint& p) const;
     PictureColours colours() const;
+    const std::vector<int64_t>& bandStripValues();
+
+    // What the band strip's values were taken for.
+    struct StripKey {
+        int32_t sampleRate, speed, frequency, width, activeIndex, start;
+        bool operator==(const StripKey&) const = default;
+    };
 
     AppState& state_;
     std::map<int, QWidget*> controls_;
@@ -56,4 +65,6 @@ private:
     bool working_ = false;
     QImage spectrogram_;
     QImage canvas_;
+    std::optional<StripKey> stripKey_;
+    std::vector<int64_t> stripValues_;
 };

@@ -38,6 +38,7 @@ void CMainDlg::OnDecode() {
     OverlayTrace trace(layers_.decodeOverlay, waveViewArea(), colorFromSetting(s.WaveLine),
                        colorFromSetting(s.WavePick));
     const DecodeResult r = decodeBuffer(b, decodeParameters(s), &trace);
+    layers_.decodeOverlayEnded = true;  // the progress stays until the next redraw
     switch (r.status) {
         case DecodeStatus::NoEnvelopeMemory:
         case DecodeStatus::NoTextMemory:
@@ -71,9 +72,11 @@ void CMainDlg::OnAnalyze() {
                            colorFromSetting(s.WavePick));
         e = analyzeEnvelope(b, range, decodeParameters(s), &trace);
     } catch (const std::bad_alloc&) {
+        layers_.decodeOverlayEnded = true;
         showMessage("Not enoght memory!");
         return;
     }
+    layers_.decodeOverlayEnded = true;
     drawAnalyzeTrace(layers_.waveLayer, b, range, e, colorFromSetting(s.WaveBk),
                      colorFromSetting(s.WaveAnalyze));
     composeView();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <span>
 
 SpectrumStart spectrumStart(const SampleBuffer& b) {
@@ -44,7 +45,7 @@ std::vector<int64_t> powersFrom(const SampleBuffer& b, const ToneDetector& d, in
     return out;
 }
 
-Spectrogram computeSpectrogram(const SampleBuffer& b, int32_t sampleRate, int32_t speed) {
+std::optional<Spectrogram> computeSpectrogram(const SampleBuffer& b, int32_t sampleRate, int32_t speed) try {
     Spectrogram s;
     s.length = std::max(spectrumLength(sampleRate, speed), 0);
     s.values.assign(static_cast<size_t>(spectrogramBands) * s.length, 0);
@@ -56,6 +57,8 @@ Spectrogram computeSpectrogram(const SampleBuffer& b, int32_t sampleRate, int32_
     }
     s.ceiling = (s.values.empty() ? 0 : *std::max_element(s.values.begin(), s.values.end())) + 1;
     return s;
+} catch (const std::bad_alloc&) {
+    return std::nullopt;  // a hand-edited slow speed can ask for gigabytes
 }
 
 int shadeOf(int64_t value, int64_t ceiling) {

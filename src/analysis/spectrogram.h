@@ -4,6 +4,7 @@
 #include "buffers/sample_buffer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ struct Spectrogram {
     int64_t at(int band, int32_t j) const { return values[static_cast<size_t>(band) * length + j]; }
 };
 
-Spectrogram computeSpectrogram(const SampleBuffer& b, int32_t sampleRate, int32_t speed);
+// Nothing when the memory for it cannot be had.
+std::optional<Spectrogram> computeSpectrogram(const SampleBuffer& b, int32_t sampleRate, int32_t speed);
 
 // Grey 0..15 of a value against the ceiling.
 int shadeOf(int64_t value, int64_t ceiling);

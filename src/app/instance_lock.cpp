@@ -29,6 +29,13 @@ InstanceLock::InstanceLock(const std::filesystem::path& workingDir) : file_(work
         }
         return;
     }
+    // Another user's file: a copy of theirs may hold it, and a lock needs no
+    // write access.
+    const int readOnly = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readOnly >= 0 || errno != ENOENT) {
+        fd_ = lockedOrClosed(readOnly);
+        return;
+    }
     const int dirFd = ::open(workingDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     fd_ = lockedOrClosed(dirFd);
 }

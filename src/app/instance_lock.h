@@ -7,8 +7,9 @@ inline constexpr const char* oneInstanceMessage = "Only one instance of Pingvale
 
 // Keeps a second copy of the program out of the same working directory. The
 // lock is an OS lock on "lock.bin", so one left behind by a crashed run does
-// not block. Where the directory cannot be written the lock falls back to the
-// directory itself, so the program still starts there.
+// not block. A "lock.bin" that cannot be written is locked read-only. Only
+// where the file neither exists nor can be made does the lock fall back to
+// the directory itself, so the program still starts there.
 class InstanceLock {
 public:
     explicit InstanceLock(const std::filesystem::path& workingDir);

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include <algorithm>
 #include "app/about_dialog.h"
+#include "app/start_first.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
 #include "view/control_states.h"
@@ -33,7 +34,12 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connect(button(Ctl::PlayPlus), &QAbstractButton::clicked, this, &CMainDlg::OnPlayPlus);
     connect(button(Ctl::TonePlus), &QAbstractButton::clicked, this, &CMainDlg::OnTonePlus);
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);
-    connect(button(Ctl::StartFirst), &QAbstractButton::clicked, this, [this] { returnFocus(); });
+    // Qt's own order (unchecked, indeterminate, checked) gives way to the program's.
+    connect(button(Ctl::StartFirst), &QAbstractButton::clicked, this, [this] {
+        state_.StartFirstState = nextStartFirstState(state_.StartFirstState);
+        showStartFirst();
+        returnFocus();
+    });
     connectViewControls();
     connectSettingsDialogs();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

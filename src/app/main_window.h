@@ -193,6 +193,7 @@ private:
     void buildControls();
     void buildMenu();
     void connectBufferCommands();
+    void showClearedActiveBuffer();
     void connectFileCommands();
     void connectAnalysisCommands();
     void connectSoundCommands();

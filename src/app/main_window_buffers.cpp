@@ -1,9 +1,11 @@
 // Buffer buttons and the Buffer menu.
 #include "app/main_window.h"
 #include "buffers/buffer_store.h"
+#include "view/panel_texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 
 void CMainDlg::connectBufferCommands() {
     for (int n = 0; n < bufferCount; ++n) {
@@ -49,6 +51,17 @@ void CMainDlg::clearBuffer(int n) {
     clearBufferData(state_.store.buffers[n], n);
     drawWave();
     updateControls();
+    if (n == state_.store.activeIndex) showClearedActiveBuffer();
+}
+
+// The title and the status texts still describe what was there.
+void CMainDlg::showClearedActiveBuffer() {
+    updateTitle();
+    refreshPanel();
+    if (state_.PlayState == 0 && state_.RecordState == 0) {
+        static_cast<QLabel*>(control(Ctl::PosLabel))
+            ->setText(QString::fromStdString(positionText(0, state_.store.active().length)));
+    }
 }
 
 void CMainDlg::clearAllBuffers() {
@@ -62,4 +75,5 @@ void CMainDlg::clearAllBuffers() {
     }
     updateControls();
     selectBuffer(mainBufferIndex);
+    showClearedActiveBuffer();
 }

@@ -85,7 +85,8 @@ int CMainDlg::loadSettings() {
         showMessage(settingsNotFoundMessage);
         setDefaultSettings();
     } else if (result == SettingsLoad::Corrupted) {
-        showMessage(settingsCorruptedMessage);
+        showMessage(settingsCorruptedMessage,
+                    keepDamagedSettingsFile(state_.workingDir, state_.settingsLock));
         setDefaultSettings();
     } else {
         updateControls();

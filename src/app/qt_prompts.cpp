@@ -9,7 +9,8 @@
 void QtPrompts::message(const std::string& text, const std::string& caption, const std::string& detail) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Ok, parent_);
-    if (!detail.empty()) box.setDetailedText(QString::fromStdString(detail));
+    // The system's reason is read in the box itself, below the program's text.
+    if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
     box.exec();
 }
 

@@ -1,11 +1,10 @@
 #include "app/settings_file.h"
+#include "buffers/file_bytes.h"
 
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -145,8 +144,20 @@ int saveSettingsFile(const fs::path& workingDir, const Settings& s, std::mutex& 
 SettingsLoad loadSettingsFile(const fs::path& workingDir, Settings& s, std::mutex& lock) {
     std::lock_guard guard(lock);
     createWavFolder(workingDir);
-    std::ifstream in(workingDir / settingsFileName, std::ios::binary);
-    if (!in) return SettingsLoad::NotFound;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    // A folder or an unreadable file counts as one that cannot be opened.
+    if (readFileBytes(workingDir / settingsFileName, content) != FileRead::Read)
+        return SettingsLoad::NotFound;
     return parseSettingsFile(content, s);
+}
+
+std::string keepDamagedSettingsFile(const fs::path& workingDir, std::mutex& lock) {
+    std::lock_guard guard(lock);
+    std::error_code ec;
+    fs::copy_file(workingDir / settingsFileName, workingDir / damagedSettingsFileName,
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "The damaged file could not be kept as " + std::string(damagedSettingsFileName) + ": " +
+               ec.message();
+    return "The damaged file is kept as " + std::string(damagedSettingsFileName) + ".";
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 inline constexpr const char* settingsFileName = "pingvale.ini";
+inline constexpr const char* damagedSettingsFileName = "pingvale.ini.bad";
 inline constexpr const char* wavFolderName = "wav";
 inline constexpr const char* settingsNotFoundMessage = "Pingvale.INI file not found, using default";
 inline constexpr const char* settingsCorruptedMessage = "Pingvale.INI file corrupted, using default";
@@ -31,3 +32,7 @@ SettingsLoad parseSettingsFile(std::string_view content, Settings& s);
 // interrupted save never leaves a truncated file. Returns 0, or 1 on failure.
 int saveSettingsFile(const std::filesystem::path& workingDir, const Settings& s, std::mutex& lock);
 SettingsLoad loadSettingsFile(const std::filesystem::path& workingDir, Settings& s, std::mutex& lock);
+
+// Copies a damaged settings file beside it, replacing an earlier copy, before
+// the defaults overwrite it. Returns the sentence for the message's detail.
+std::string keepDamagedSettingsFile(const std::filesystem::path& workingDir, std::mutex& lock);

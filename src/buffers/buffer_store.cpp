@@ -8,7 +8,9 @@
 namespace {
 
 std::unique_ptr<int8_t[]> allocateSamples(int64_t count) {
-    if (count < 0 || count > std::numeric_limits<int32_t>::max()) return nullptr;
+    // Lengths stay below the largest 32-bit value, so "end" positions one past
+    // the last sample still fit the 32-bit arithmetic of the view.
+    if (count < 0 || count >= std::numeric_limits<int32_t>::max()) return nullptr;
     return std::unique_ptr<int8_t[]>(new (std::nothrow) int8_t[static_cast<size_t>(count)]);
 }
 

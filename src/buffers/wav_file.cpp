@@ -1,11 +1,12 @@
 #include "buffers/wav_file.h"
+#include "buffers/file_bytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <new>
+#include <stdexcept>
 
 int openTargetBuffer(const BufferStore& store) {
     if (store.activeIndex >= 1 && store.activeIndex <= 10) return store.activeIndex;
@@ -46,13 +47,13 @@ uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 
 // Where a file's bytes are read from, byte by byte.
 struct Reader {
-    const std::vector<uint8_t>& bytes;
+    const std::string& bytes;
     size_t at = 0;
 
     // Fills `out` with what is left; missing bytes read as 0.
     bool read(uint8_t* out, size_t n) {
         const size_t have = std::min(n, bytes.size() - at);
-        std::memcpy(out, bytes.data() + at, have);
+        if (have > 0) std::memcpy(out, bytes.data() + at, have);
         std::memset(out + have, 0, n - have);
         at += have;
         return have == n;
@@ -99,17 +100,23 @@ bool findDataTag(Reader& in) {
 std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                         SampleBuffer& target) {
     try {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return wavCannotOpen;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
+        std::string bytes;
+        switch (readFileBytes(path, bytes)) {
+            case FileRead::CannotOpen:
+                return wavCannotOpen;
+            case FileRead::CannotRead:
+                return wavCannotRead;
+            case FileRead::Read:
+                break;
+        }
         Reader in{bytes};
         uint32_t rate = 0;
         if (std::string message = checkHeader(in, rate); !message.empty()) return message;
         if (!findDataTag(in)) return wavNoData;
         uint8_t size[4];
         in.read(size, 4);
-        const double dataLength = le32(size);
+        // Streaming writers leave 0xFFFFFFFF here: only what the file holds counts.
+        const double dataLength = std::min<double>(le32(size), static_cast<double>(bytes.size() - in.at));
         const double fitting = std::floor(dataLength * sampleRate / rate);
         const int64_t length =
             static_cast<int64_t>(std::min({fitting, static_cast<double>(maxLength), double{INT32_MAX}}));
@@ -128,6 +135,8 @@ std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, i
         target.name = path.filename().string();
         return {};
     } catch (const std::bad_alloc&) {
+        return wavNoMemory;
+    } catch (const std::length_error&) {
         return wavNoMemory;
     }
 }

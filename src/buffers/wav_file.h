@@ -45,6 +45,7 @@ inline constexpr const char* wavNot8Bit = "Not 8bit WAV file !";
 inline constexpr const char* wavZeroRate = "Samplerate of 0 in WAV file !";
 inline constexpr const char* wavNoData = "No data in WAV file !";
 inline constexpr const char* wavCannotOpen = "Cannot open WAV file !";
+inline constexpr const char* wavCannotRead = "Cannot read WAV file !";
 inline constexpr const char* wavCannotCreate = "Cannot create WAV file !";
 inline constexpr const char* wavNoMemory = "Not enough memory for WAV file !";
 inline constexpr const char* nothingInBuffer = "There is nothing in buffer !";

@@ -9,11 +9,13 @@
 // `stripLayer` the thumbnail strip above the view (window rows 20..35, clear
 // where the window shows through), `clockLayer` the clock panel, of which the
 // window shows the top 58 rows. `decodeOverlay` is painted transparently over
-// the view while a decode draws its progress.
+// the view while a decode draws its progress; once the decode has ended
+// (`decodeOverlayEnded`) the next composition drops it.
 struct ViewLayers {
     QImage waveLayer{viewWidth, viewHeight, QImage::Format_RGB32};
     QImage viewLayer{viewWidth, viewHeight, QImage::Format_RGB32};
     QImage stripLayer{stripWidth, stripHeight, QImage::Format_ARGB32_Premultiplied};
     QImage clockLayer{clockWidth, clockLayerHeight, QImage::Format_RGB32};
     QImage decodeOverlay;  // null when nothing is drawn over the view
+    bool decodeOverlayEnded = false;
 };

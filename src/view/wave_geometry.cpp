@@ -42,7 +42,8 @@ int32_t readoutPosition(const SampleBuffer& b, int x) {
 }
 
 void clampView(SampleBuffer& b) {
-    if (b.viewStart + span(b) > b.length) b.viewStart = b.length - span(b);
+    // Wide: a view moved onto a block near the end of a long buffer can reach past 2^31.
+    if (int64_t{b.viewStart} + span(b) > b.length) b.viewStart = b.length - span(b);
 }
 
 int viewScrollPage(const SampleBuffer& b) { return viewScrollRange / (b.zoom > 0 ? b.zoom : 1); }
@@ -56,7 +57,7 @@ void scrollView(SampleBuffer& b, ScrollRequest request, int thumb) {
     if (!b.holdsSamples()) return;
     const int32_t s = span(b);
     const int32_t last = b.length - s;
-    const int32_t page = std::max(2 * s / 3, 10);
+    const auto page = static_cast<int32_t>(std::max<int64_t>(int64_t{2} * s / 3, 10));
     int32_t& v = b.viewStart;
     switch (request) {
         case ScrollRequest::LineLeft:

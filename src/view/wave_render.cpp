@@ -119,6 +119,10 @@ void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* sam
 
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
                        const QFont& overlayFont) {
+    if (layers.decodeOverlayEnded) {
+        layers.decodeOverlay = QImage();
+        layers.decodeOverlayEnded = false;
+    }
     BufferStore& store = state.store;
     drawStrip(layers.stripLayer, store, brushes);
     if (!store.hasActive()) return;

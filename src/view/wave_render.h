@@ -14,7 +14,8 @@ void drawWaveLayer(QImage& waveLayer, const SampleBuffer& b, int32_t pixelDensit
                    const ViewBrushes& brushes);
 
 // The thumbnail strip, then `viewLayer` from `waveLayer` with block, markers,
-// middle line and the recording overlay. A stored zoom of 0 becomes 1.
+// middle line and the recording overlay. A stored zoom of 0 becomes 1; the
+// progress overlay of a decode that has ended is dropped.
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
                        const QFont& overlayFont);
 

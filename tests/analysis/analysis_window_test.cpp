@@ -52,7 +52,21 @@ TEST_F(AnalysisWindowTest, DecodeDrawsItsProgressOverTheView) {
     const QImage& overlay = window->layers().decodeOverlay;
     ASSERT_FALSE(overlay.isNull());
     EXPECT_EQ(overlay.pixel(10, 86), colorFromSetting(state.settings.WaveLine));  // the closing line
-    EXPECT_EQ(qAlpha(overlay.pixel(10, 85)), 0);                       // the rest stays see-through
+    EXPECT_EQ(qAlpha(overlay.pixel(10, 85)), 0);  // the rest stays see-through
+}
+
+TEST_F(AnalysisWindowTest, DecodeProgressVanishesWithTheNextRedrawWhateverTheLineColour) {
+    SampleBuffer& b = keyed("E");
+    b.blockEnd = b.length;
+    window->updateControls();
+    click(Ctl::Decode);
+    state.settings.WaveLine = 0x00123456;  // as the Colors dialog may leave it
+    window->createViewBrushes();
+    window->drawWave();
+    const QImage shown = window->waveViewArea()->grab().toImage();
+    for (int x : {0, 10, 222, 444}) {
+        EXPECT_EQ(shown.pixel(x, 86), window->layers().viewLayer.pixel(x, 86)) << x;
+    }
 }
 
 TEST_F(AnalysisWindowTest, DecodeOfAnEmptyBufferLeavesTheMenuBarAlone) {
@@ -80,7 +94,8 @@ TEST_F(AnalysisWindowTest, AnalyzeDrawsBarsOverTheRangeOnly) {
         if (layer.pixel(x, 5) == trace) ++tall;      // the tone reaches the top
     }
     EXPECT_GT(tall, 20);
-    EXPECT_EQ(layer.pixel(112, 0) == trace || layer.pixel(112, 0) == colorFromSetting(state.settings.WaveBk), true);
+    EXPECT_EQ(layer.pixel(112, 0) == trace || layer.pixel(112, 0) == colorFromSetting(state.settings.WaveBk),
+              true);
 }
 
 TEST_F(AnalysisWindowTest, AnalyzeWithAWrappedBlockDrawsBothEnds) {

@@ -123,3 +123,25 @@ TEST_F(DecodeDialogTest, EmptyBufferShowsNoData) {
     });
     trigger(Cmd::DecodeSettings);
 }
+
+TEST_F(DecodeDialogTest, BandStripIsTakenOncePerBandLikeTheSpectrogram) {
+    state.settings.DecodeFreq = 2083;  // the row of y 62
+    state.settings.DecodeWidth = 500;
+    whenDecodeDialogOpens([this](CDecodeDlg* d) {
+        d->OnTimer();
+        auto strip = [d] { return d->canvas().copy(0, 144, 368, 31); };
+        const QImage taken = strip();
+        ASSERT_GT(qGray(taken.pixel(20, 16)), 100);  // the keyed tone
+        // Redraws that keep the band keep the strip taken with the spectrogram.
+        SampleBuffer& b = state.store.active();
+        std::fill(b.data.get(), b.data.get() + b.length, int8_t{0});
+        mouse(d, QEvent::MouseButtonPress, 100, 62, Qt::RightButton, Qt::RightButton);
+        mouse(d, QEvent::MouseButtonRelease, 100, 62, Qt::RightButton, Qt::NoButton);
+        ASSERT_EQ(state.settings.DecodeFreq, 2083);
+        EXPECT_EQ(strip(), taken);
+        // A new band takes it afresh.
+        d->scrollBar(1105)->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(qGray(strip().pixel(20, 16)), 0);
+    });
+    trigger(Cmd::DecodeSettings);
+}

@@ -3,6 +3,9 @@
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +33,7 @@ TEST(AnalysisRange, BlockViewAndZoomCases) {
              {900, 100, 2, 500, {900, 1000}, {}},      // its end is not after the view start
              {0, 0, 1, 0, {}, {}},                     // nothing to analyse
              {0, 0, 4, 100, {100, 350}, {}},
+             {500, 800, 2, 0, {500, 500}, {}},  // starts on the view's end: inside, yet nothing to analyse
          }) {
         SampleBuffer b = bufferOf(1000);
         b.blockStart = c.start;
@@ -76,7 +80,9 @@ TEST(Spectrogram, LengthAndGeometry) {
 TEST(Spectrogram, KeyedToneLightsItsBand) {
     SampleBuffer b;
     fillBuffer(b, keyedSamples({22050, 2000, 2100, 100, 0}, "TTTT", 0, 3000));
-    const Spectrogram s = computeSpectrogram(b, 22050, 2000);
+    const std::optional<Spectrogram> computed = computeSpectrogram(b, 22050, 2000);
+    ASSERT_TRUE(computed);
+    const Spectrogram& s = *computed;
     ASSERT_EQ(s.length, 1322);
     int64_t best = 0;
     int bestBand = -1;
@@ -97,4 +103,29 @@ TEST(Spectrogram, PositionsWrapRoundTheBuffer) {
     const auto head = powersFrom(b, d, 0, 5);
     for (int j = 0; j < 5; ++j) EXPECT_EQ(from[5 + j], head[j]);
     EXPECT_EQ(from[4], tonePower(d, {b.data.get(), size_t(b.length)}, b.length - 1));
+}
+
+namespace {
+
+// Leaves the process 64 MB more address space than it uses now.
+bool limitMemoryToWhatIsUsedAndSixtyFourMegabytes() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (rlim_t{64} << 20);
+    const rlimit r{limit, limit};
+    return pages > 0 && setrlimit(RLIMIT_AS, &r) == 0;
+}
+
+}  // namespace
+
+TEST(Spectrogram, MemoryThatCannotBeHadGivesNoSpectrogram) {
+    const SampleBuffer b = bufferOf(1000);
+    // DecodeSpeed 1 asks for about 530 MB.
+    EXPECT_EXIT(std::_Exit(!limitMemoryToWhatIsUsedAndSixtyFourMegabytes() ? 3
+                           : computeSpectrogram(b, 22050, 1)               ? 1
+                                                                           : 0),
+                ::testing::ExitedWithCode(0), "");
 }

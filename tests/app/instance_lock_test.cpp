@@ -2,6 +2,10 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 TEST(InstanceLock, SecondCopyIsRefusedAndLeavesTheFirstAlone) {
     TempDir dir;
@@ -34,4 +38,40 @@ TEST(InstanceLock, FallsBackToTheDirectoryWhereNoLockFileCanBeMade) {
     EXPECT_TRUE(first.acquired());
     InstanceLock second(dir.path());
     EXPECT_FALSE(second.acquired());
+}
+
+namespace {
+
+// Runs `check` as a user who cannot write a file of the test's user: as
+// nobody when the tests run as root, else after taking the write permission.
+void asOtherUser(const TempDir& dir, const std::function<bool()>& check) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+            } else {
+                std::filesystem::permissions(dir / "lock.bin", std::filesystem::perms::owner_read);
+            }
+            std::_Exit(check() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+TEST(InstanceLock, ALockFileThatCannotBeWrittenIsLockedReadOnly) {
+    TempDir dir;
+    {
+        InstanceLock first(dir.path());
+        ASSERT_TRUE(first.acquired());
+        // Another user's copy runs: this one must not start beside it.
+        asOtherUser(dir, [&] { return !InstanceLock(dir.path()).acquired(); });
+    }
+    writeFile(dir / "lock.bin", "");
+    // A stale file of another user: this copy starts, and keeps a second out.
+    asOtherUser(dir, [&] {
+        InstanceLock mine(dir.path());
+        return mine.acquired() && !InstanceLock(dir.path()).acquired();
+    });
 }

@@ -258,6 +258,68 @@ TEST_F(MainWindowTest, CorruptedFileGivesItsMessageAndTheDefaults) {
     EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(confirmedDefaultsIn(dir.path())));
 }
 
+TEST_F(MainWindowTest, DamagedFileIsKeptBesideItBeforeTheDefaultsReplaceIt) {
+    const std::string damaged = fileWith(dir.path(), [](Settings& s) {
+        s.NewCall = "SP5XYZ";
+        s.Period = 0;
+    });
+    writeFile(dir / "pingvale.ini", damaged);
+    writeFile(dir / "pingvale.ini.bad", "an older copy");
+    ASSERT_TRUE(start());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Pingvale.INI file corrupted, using default");
+    EXPECT_EQ(prompts.messages[0].detail, "The damaged file is kept as pingvale.ini.bad.");
+    EXPECT_EQ(readFile(dir / "pingvale.ini.bad"), damaged);
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaultsIn(dir.path())));
+}
+
+TEST_F(MainWindowTest, AFolderInPlaceOfTheSettingsFileCountsAsNotFound) {
+    std::filesystem::create_directory(dir / "pingvale.ini");
+    EXPECT_TRUE(start());
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Pingvale.INI file not found, using default"});
+}
+
+TEST_F(MainWindowTest, StartFirstClicksStepCheckedIndeterminateUnchecked) {
+    ASSERT_TRUE(start());
+    auto* box = qobject_cast<QCheckBox*>(window->control(Ctl::StartFirst));
+    ASSERT_EQ(state.StartFirstState, 2);
+    for (const auto& [expected, shown] : std::initializer_list<std::pair<int32_t, Qt::CheckState>>{
+             {0, Qt::Unchecked}, {1, Qt::Checked}, {2, Qt::PartiallyChecked}, {0, Qt::Unchecked}}) {
+        box->click();
+        EXPECT_EQ(state.StartFirstState, expected);
+        EXPECT_EQ(box->checkState(), shown);
+    }
+}
+
+TEST_F(MainWindowTest, ClearingTheActiveBufferShowsItInTitleAndTexts) {
+    ASSERT_TRUE(start());
+    SampleBuffer& three = state.store.buffers[3];
+    three.data = std::make_unique<int8_t[]>(5000);
+    three.length = 5000;
+    three.name = "ping.wav";
+    three.blockStart = 100;
+    three.blockEnd = 900;
+    window->selectBuffer(3);
+    window->refreshPanel();
+    static_cast<QLabel*>(window->control(Ctl::PosLabel))->setText("Pos:0000120/0005000");
+    ASSERT_EQ(labelText(Ctl::BlockLabel), "B:0000100-0000900(0000800)");
+
+    trigger(static_cast<Cmd>(32779));  // "Clear Buf03"
+    EXPECT_EQ(window->windowTitle(), "Pingvale 2000 (01.07.2000) by QZ7XK ");
+    EXPECT_EQ(labelText(Ctl::BlockLabel), "B:0000000-0000000(0000000)");
+    EXPECT_EQ(labelText(Ctl::ViewLabel), "V:0000000-0000000");
+    EXPECT_EQ(labelText(Ctl::PosLabel), "Pos:0000000/0000000");
+
+    window->selectBuffer(3);
+    three.data = std::make_unique<int8_t[]>(5000);
+    three.length = 5000;
+    three.name = "again.wav";
+    window->updateTitle();
+    trigger(Cmd::ClearAll);
+    EXPECT_EQ(window->windowTitle(), "Pingvale 2000 (01.07.2000) by QZ7XK ");
+    EXPECT_EQ(labelText(Ctl::PosLabel), "Pos:0000000/1323000");
+}
+
 TEST_F(MainWindowTest, MainBufferThatCannotBeHadEndsWithoutSaving) {
     const std::string content = fileWith(dir.path(), [](Settings& s) {
         s.Period = 60000;
@@ -283,13 +345,24 @@ TEST_F(MainWindowTest, AboutBoxShowsTheVersion) {
     ASSERT_TRUE(start());
     QString shown;
     QString title;
+    QRect label, ok, inside;
+    int needed = 0;
     whenDialogOpens([&](QWidget* about) {
         title = about->windowTitle();
-        shown = about->findChild<QLabel*>("ctl1077")->text();
+        auto* version = about->findChild<QLabel*>("ctl1077");
+        shown = version->text();
+        label = version->geometry();
+        needed = version->fontMetrics().horizontalAdvance(shown);
+        ok = about->findChild<QWidget*>("ctl1")->geometry();
+        inside = about->rect();
     });
     trigger(Cmd::About);
     EXPECT_EQ(title, "About Pingvale 2000");
     EXPECT_EQ(shown, "Pingvale 2000 (01.07.2000) (25.06.1999)");
+    // The whole line shows, clear of the button and inside the box.
+    EXPECT_GE(label.width(), needed);
+    EXPECT_FALSE(label.intersects(ok));
+    EXPECT_TRUE(inside.contains(label) && inside.contains(ok));
 }
 
 TEST_F(MainWindowTest, EditsTurnLettersIntoCapitals) {

@@ -32,7 +32,7 @@ std::string join(const std::vector<std::string>& ls) {
 // The default file, line by line, with one line replaced.
 std::string defaultsWith(int lineIndex, const std::string& replacement) {
     auto ls = lines(formatSettingsFile(defaults()));
-    ls[static_cast<size_t>(lineIndex)] = replacement;
+    ls.at(static_cast<size_t>(lineIndex)) = replacement;
     return join(ls);
 }
 
@@ -126,9 +126,11 @@ TEST(SettingsFile, WrittenValuesReadBackIncludingNegativeColoursAndLongTexts) {
     EXPECT_TRUE(read == written);
 }
 
+// The content is made inside the test, so a faulty writer fails these cases
+// and not the listing of every test.
 struct CorruptCase {
     const char* name;
-    std::string content;
+    std::string (*content)();
 };
 
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
@@ -137,36 +139,40 @@ class CorruptedFile : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptedFile, IsReportedAsCorrupted) {
     Settings s = defaults();
-    EXPECT_EQ(parseSettingsFile(GetParam().content, s), SettingsLoad::Corrupted);
+    EXPECT_EQ(parseSettingsFile(GetParam().content(), s), SettingsLoad::Corrupted);
 }
 
-std::vector<CorruptCase> corruptCases() {
-    auto ls = lines(formatSettingsFile(defaults()));
-    auto swapped = ls;
-    std::swap(swapped[3], swapped[4]);
-    auto short55 = ls;
-    short55.pop_back();
-    auto unterminatedLast = formatSettingsFile(defaults());
-    const std::string binary("\x00\xff\x13\x37PK\x03\x04\r\n\x00", 12);
-    return {
-        {"Empty", ""},
-        {"TwoLinesSwapped", join(swapped)},
-        {"KeyInOtherCase", defaultsWith(3, "period=60")},
-        {"FiftyFiveLines", join(short55)},
-        {"Binary", binary},
-        {"LineBeyondTheClassicLimit", defaultsWith(4, "TX1=" + std::string(101, 'A'))},
-        {"KeyWithBlankBeforeEquals", defaultsWith(3, "Period =60")},
-        {"PeriodZero", defaultsWith(indexOf("Period"), "Period=0")},
-        {"PeriodNegative", defaultsWith(indexOf("Period"), "Period=-60")},
-        {"PixelDensityZero", defaultsWith(indexOf("PixelDensity"), "PixelDensity=0")},
-        {"TXSpeedZero", defaultsWith(indexOf("TXSpeed"), "TXSpeed=abc")},
-        {"DecodeSpeedNegative", defaultsWith(indexOf("DecodeSpeed"), "DecodeSpeed=-1")},
-        {"SampleRateBelow8000", defaultsWith(indexOf("SampleRate"), "SampleRate=7999")},
-    };
-}
-
-INSTANTIATE_TEST_SUITE_P(Settings, CorruptedFile, ::testing::ValuesIn(corruptCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CorruptedFile,
+    ::testing::Values(
+        CorruptCase{"Empty", [] { return std::string(); }},
+        CorruptCase{"TwoLinesSwapped",
+                    [] {
+                        auto ls = lines(formatSettingsFile(defaults()));
+                        std::swap(ls.at(3), ls.at(4));
+                        return join(ls);
+                    }},
+        CorruptCase{"KeyInOtherCase", [] { return defaultsWith(3, "period=60"); }},
+        CorruptCase{"FiftyFiveLines",
+                    [] {
+                        auto ls = lines(formatSettingsFile(defaults()));
+                        ls.pop_back();
+                        return join(ls);
+                    }},
+        CorruptCase{"Binary", [] { return std::string("\x00\xff\x13\x37PK\x03\x04\r\n\x00", 12); }},
+        CorruptCase{"LineBeyondTheClassicLimit",
+                    [] { return defaultsWith(4, "TX1=" + std::string(101, 'A')); }},
+        CorruptCase{"KeyWithBlankBeforeEquals", [] { return defaultsWith(3, "Period =60"); }},
+        CorruptCase{"PeriodZero", [] { return defaultsWith(indexOf("Period"), "Period=0"); }},
+        CorruptCase{"PeriodNegative", [] { return defaultsWith(indexOf("Period"), "Period=-60"); }},
+        CorruptCase{"PixelDensityZero",
+                    [] { return defaultsWith(indexOf("PixelDensity"), "PixelDensity=0"); }},
+        CorruptCase{"TXSpeedZero", [] { return defaultsWith(indexOf("TXSpeed"), "TXSpeed=abc"); }},
+        CorruptCase{"DecodeSpeedNegative",
+                    [] { return defaultsWith(indexOf("DecodeSpeed"), "DecodeSpeed=-1"); }},
+        CorruptCase{"SampleRateBelow8000",
+                    [] { return defaultsWith(indexOf("SampleRate"), "SampleRate=7999"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ValueCase {
     const char* name;
@@ -184,7 +190,7 @@ TEST_P(ReadValue, TakesTheValueAsTheFileReaderDoes) {
     const int i = indexOf(c.key);
     Settings s = defaults();
     ASSERT_EQ(parseSettingsFile(defaultsWith(i, c.line), s), SettingsLoad::Read);
-    const std::string again = lines(formatSettingsFile(s))[static_cast<size_t>(i)];
+    const std::string again = lines(formatSettingsFile(s)).at(static_cast<size_t>(i));
     EXPECT_EQ(again, c.key + "=" + c.expected);
 }
 
@@ -255,4 +261,26 @@ TEST(SettingsFile, SaveIntoAMissingDirectoryFails) {
     TempDir dir;
     std::mutex lock;
     EXPECT_EQ(saveSettingsFile(dir / "gone" / "deeper", defaults(), lock), 1);
+}
+
+TEST(SettingsFile, AFolderInPlaceOfTheFileCountsAsNotFound) {
+    TempDir dir;
+    std::mutex lock;
+    std::filesystem::create_directory(dir / "pingvale.ini");
+    Settings s = defaults();
+    EXPECT_EQ(loadSettingsFile(dir.path(), s, lock), SettingsLoad::NotFound);
+}
+
+TEST(SettingsFile, ADamagedFileIsKeptBesideItReplacingAnEarlierCopy) {
+    TempDir dir;
+    std::mutex lock;
+    writeFile(dir / "pingvale.ini.bad", "older damage");
+    writeFile(dir / "pingvale.ini", "ToRadio=SP5XYZ\r\nbroken");
+    EXPECT_EQ(keepDamagedSettingsFile(dir.path(), lock), "The damaged file is kept as pingvale.ini.bad.");
+    EXPECT_EQ(readFile(dir / "pingvale.ini.bad"), "ToRadio=SP5XYZ\r\nbroken");
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), "ToRadio=SP5XYZ\r\nbroken");
+
+    std::filesystem::remove(dir / "pingvale.ini.bad");
+    std::filesystem::create_directories(dir / "pingvale.ini.bad" / "busy");  // cannot be replaced
+    EXPECT_EQ(keepDamagedSettingsFile(dir.path(), lock).rfind("The damaged file could not be kept", 0), 0u);
 }

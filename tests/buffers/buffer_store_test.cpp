@@ -47,6 +47,9 @@ TEST(BufferStore, MainBufferTooLargeForItsLengthFailsInsteadOfWrapping) {
     BufferStore store;
     EXPECT_FALSE(resizeLoopBufferData(store, 0, 0, 60000, 44100));
     EXPECT_FALSE(store.main().holdsSamples());
+    // Exactly the largest 32-bit length: a view end one past it would overflow.
+    EXPECT_FALSE(resizeLoopBufferData(store, 0, 0, 1, 2147483647));
+    EXPECT_FALSE(store.main().holdsSamples());
 }
 
 TEST(BufferStore, HalvingTheRatePicksEverySecondSampleAndScalesMarks) {

@@ -158,6 +158,32 @@ TEST_F(WavFileTest, EveryHeaderCheckHasItsMessageAndLeavesTheBufferAlone) {
     EXPECT_EQ(loadWavFile(dir / "missing.wav", 8000, 100, target), "Cannot open WAV file !");
 }
 
+TEST_F(WavFileTest, FoldersAndEmptyFilesGiveTheLoadersMessage) {
+    std::filesystem::create_directory(dir / "folder.wav");
+    writeFile(dir / "empty.wav", "");
+    for (const auto& [name, message] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"folder.wav", "Cannot open WAV file !"},
+             {"empty.wav", "Invalid header in WAV file !"},
+         }) {
+        fillBuffer(target, {1, 2, 3});
+        EXPECT_EQ(loadWavFile(dir / name, 8000, 100, target), message) << name;
+        EXPECT_EQ(loaded(), (std::vector<int8_t>{1, 2, 3})) << name;
+    }
+}
+
+TEST_F(WavFileTest, DataLengthBeyondTheFileLoadsTheSamplesPresent) {
+    WavSpec w;
+    w.samples = ramp(100);
+    w.dataLength = 0xFFFFFFFF;  // what a streaming writer leaves
+    ASSERT_EQ(load(w, 8000, 480000), "");
+    ASSERT_EQ(target.length, 100);
+    EXPECT_EQ(loaded()[99], asSample(w.samples[99]));
+
+    w.rate = 4000;
+    ASSERT_EQ(load(w, 8000, 480000), "");
+    EXPECT_EQ(target.length, 200);
+}
+
 TEST_F(WavFileTest, LoadingResetsTheMarkers) {
     fillBuffer(target, std::vector<int8_t>(50, 9));
     target.blockStart = 3, target.blockEnd = 9, target.pickPos = 4, target.zoom = 4, target.viewStart = 7;

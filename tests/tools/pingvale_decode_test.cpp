@@ -67,6 +67,12 @@ TEST_F(DecodeToolTest, FaultsGiveOneLineAndExitCode2) {
              {{file(), "--speed"}, "--speed needs a value"},
              {{file(), "--speed", "fast"}, "--speed needs a whole number"},
              {{file(), "--colour", "1"}, "unknown option --colour"},
+             {{file(), "--colour"}, "unknown option --colour"},
+             {{file(), "-x"}, "unknown option -x"},
+             {{file(), "--rate", "2147483647"}, "--rate must lie within 8000..192000"},
+             {{file(), "--rate", "7999"}, "--rate must lie within 8000..192000"},
+             {{file(), "--period", "5"}, "--period must lie within 10..60000"},
+             {{dir.path().string()}, "Cannot open WAV file !"},
              {{file(), "--from", "999999999"}, "must lie within"},
              {{}, "no file given"},
          }) {
@@ -75,4 +81,34 @@ TEST_F(DecodeToolTest, FaultsGiveOneLineAndExitCode2) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     }
+}
+
+TEST_F(DecodeToolTest, HelpDescribesEveryOption) {
+    const ToolRun run = runDecodeTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--rate", "--period", "--speed", "--freq", "--width", "--from", "--to",
+                               "--elements", "8-bit mono"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(DecodeToolTest, FileIsCutAtThePeriodAsOpenDoes) {
+    std::vector<int8_t> long12s(8000 * 12, 0);
+    ASSERT_TRUE(writeWavFile(dir / "long.wav", long12s.data(), static_cast<int32_t>(long12s.size()), 8000));
+    const std::string longFile = (dir / "long.wav").string();
+    ToolRun run = runDecodeTool({longFile, "--rate", "8000", "--period", "10", "--to", "90000"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("the file's 80000 samples"), std::string::npos) << run.err;
+    run = runDecodeTool({longFile, "--rate", "8000", "--to", "90000"});  // 60 s by default
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST_F(DecodeToolTest, DataLengthBeyondTheFileDecodesTheSamplesPresent) {
+    std::string bytes = readFile(file());
+    bytes.replace(42, 4, "\xff\xff\xff\xff");
+    writeFile(dir / "streamed.wav", bytes);
+    const ToolRun run = runDecodeTool({(dir / "streamed.wav").string(), "--rate", "8000", "--speed", "1000",
+                                       "--freq", "1000", "--width", "500"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "[CQ DE QZ3RT~]\n");
 }

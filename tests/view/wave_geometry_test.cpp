@@ -79,6 +79,18 @@ TEST(WaveGeometry, ZoomingOutPastTheEndIsPulledBackByTheClamp) {
     EXPECT_EQ(b.viewStart, 240000 - 240000 / 4);
 }
 
+TEST(WaveGeometry, ClampHoldsForTheLongestPeriodAtItsRate) {
+    // 60000 s at 22050 Hz: a view start near the end plus the whole span
+    // passes 2^31. Only the length matters here, not the samples.
+    SampleBuffer b;
+    b.data = std::make_unique<int8_t[]>(1);
+    b.length = 60000 * 22050;
+    b.zoom = 1;
+    b.viewStart = 1200000000;
+    clampView(b);
+    EXPECT_EQ(b.viewStart, 0);
+}
+
 TEST(WaveGeometry, ZoomRequests) {
     struct Case {
         const char* name;

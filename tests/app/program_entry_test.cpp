@@ -1,0 +1,75 @@
+#include "app/instance_lock.h"
+#include "app/settings_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// The entry driver started in `dir`, offscreen.
+ProgramRun startProgram(const TempDir& dir, const char* argument = nullptr) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(ENTRY_DRIVER, ENTRY_DRIVER, argument, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    ProgramRun run;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace
+
+TEST(ProgramEntry, ARefusedSecondCopyEndsWithAFailureStatus) {
+    TempDir dir;
+    InstanceLock first(dir.path());
+    ASSERT_TRUE(first.acquired());
+    const ProgramRun run = startProgram(dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Only one instance of Pingvale allowed !|\n");
+}
+
+TEST(ProgramEntry, AStartUpThatEndsOnAFailureEndsWithAFailureStatus) {
+    {
+        TempDir dir;
+        const ProgramRun run = startProgram(dir, "no-capture");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("install DirectX 5.0 or later.|no capture device here"), std::string::npos)
+            << run.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+    }
+    {
+        // A hand-edited file asking for a Main Buffer of 2^31-1 samples.
+        TempDir dir;
+        Settings s;
+        setDefaultSettingValues(s, dir.path().string());
+        s.SampleRate = 2147483647;
+        s.Period = 1;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        const ProgramRun run = startProgram(dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("Not enough memory|"), std::string::npos) << run.out;
+    }
+}

@@ -1,0 +1,42 @@
+#include "app/qt_prompts.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Texts of the visible labels of the message box that opens next; the box
+// is then closed with OK.
+QStringList visibleTextsOfNextBox(const std::function<void()>& open) {
+    QStringList texts;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            if (l->isVisible()) texts << l->text();
+        }
+        box->accept();
+    });
+    poll.start(10);
+    open();
+    return texts;
+}
+
+}  // namespace
+
+TEST(QtPrompts, TheSystemsReasonIsVisibleBelowTheProgramsText) {
+    QtPrompts prompts;
+    const QStringList texts = visibleTextsOfNextBox([&] {
+        prompts.message("Sound initialization failed. Program will exit.", "Pingvale",
+                        "PulseAudio: Connection refused");
+    });
+    EXPECT_TRUE(texts.contains("Sound initialization failed. Program will exit."))
+        << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("PulseAudio: Connection refused")) << texts.join("|").toStdString();
+}
