@@ -35,6 +35,8 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);
     connect(button(Ctl::StartFirst), &QAbstractButton::clicked, this, [this] { returnFocus(); });
     connectViewControls();
+    connectEditingCommands();
+    connectKeyCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
