@@ -22,7 +22,8 @@ public:
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !receiver->isWidgetType()) {
             return false;
         }
-        const std::optional<int> id = window_.hotkeyFor(static_cast<QWidget*>(receiver), *static_cast<QKeyEvent*>(event));
+        const std::optional<int> id =
+            window_.hotkeyFor(static_cast<QWidget*>(receiver), *static_cast<QKeyEvent*>(event));
         if (!id) return false;
         // Accepting the override keeps menu and button mnemonics from taking the key.
         event->accept();
@@ -69,9 +70,9 @@ struct MenuKey {
 
 // Performed exactly as the menu performs them.
 constexpr MenuKey menuKeys[] = {
-    {HkCtrlO, Cmd::Open},           {HkCtrlS, Cmd::SaveAs},         {HkCtrlP, Cmd::Options},
-    {HkCtrlV, Cmd::ChangeVolume},   {HkCtrlDelete, Cmd::ClearAll},  {HkCtrlM, Cmd::PlaybackMixer},
-    {HkCtrlR, Cmd::RecordingMixer}, {HkCtrlC, Cmd::Colors},         {HkCtrlD, Cmd::DecodeSettings},
+    {HkCtrlO, Cmd::Open},           {HkCtrlS, Cmd::SaveAs},        {HkCtrlP, Cmd::Options},
+    {HkCtrlV, Cmd::ChangeVolume},   {HkCtrlDelete, Cmd::ClearAll}, {HkCtrlM, Cmd::PlaybackMixer},
+    {HkCtrlR, Cmd::RecordingMixer}, {HkCtrlC, Cmd::Colors},        {HkCtrlD, Cmd::DecodeSettings},
     {HkCtrlI, Cmd::Mixer},
 };
 
@@ -270,8 +271,8 @@ void CMainDlg::keepBlockInEmptyBuffer() {
 void CMainDlg::markSpaceBlock() {
     if (state_.store.activeIndex != mainBufferIndex || state_.RecordState == 0) return;
     SampleBuffer& main = state_.store.main();
-    const MarkedBlock block =
-        spaceBlock(state_.CaptureWritePos, state_.settings.SampleRate, state_.settings.SpaceDelay, main.length);
+    const MarkedBlock block = spaceBlock(state_.CaptureWritePos, state_.settings.SampleRate,
+                                         state_.settings.SpaceDelay, main.length);
     main.blockStart = block.start;
     main.blockEnd = block.end;
     composeView();

@@ -54,8 +54,8 @@ TEST_F(KeyboardWindowTest, FunctionKeysAndEscSelectBuffers) {
     const struct {
         int key;
         int index;
-    } cases[] = {{Qt::Key_F3, 3}, {Qt::Key_Escape, 0}, {Qt::Key_F10, 10}, {Qt::Key_F11, 0},
-                 {Qt::Key_F1, 1}, {Qt::Key_F12, 0}};
+    } cases[] = {{Qt::Key_F3, 3},  {Qt::Key_Escape, 0}, {Qt::Key_F10, 10},
+                 {Qt::Key_F11, 0}, {Qt::Key_F1, 1},     {Qt::Key_F12, 0}};
     for (const auto& c : cases) {
         press(c.key);
         EXPECT_EQ(store().activeIndex, c.index) << c.key;
@@ -243,8 +243,11 @@ TEST_F(KeyboardWindowTest, AltKeysLeadIntoTheEditsAndEnterLeadsOut) {
     const struct {
         int key;
         Ctl edit;
-    } cases[] = {{Qt::Key_1, Ctl::TxText1}, {Qt::Key_6, Ctl(1061)}, {Qt::Key_M, Ctl::MyCall},
-                 {Qt::Key_T, Ctl::ToRadio}, {Qt::Key_R, Ctl::Report}};
+    } cases[] = {{Qt::Key_1, Ctl::TxText1},
+                 {Qt::Key_6, Ctl(1061)},
+                 {Qt::Key_M, Ctl::MyCall},
+                 {Qt::Key_T, Ctl::ToRadio},
+                 {Qt::Key_R, Ctl::Report}};
     for (const auto& c : cases) {
         press(c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), window->control(c.edit)) << c.key;
