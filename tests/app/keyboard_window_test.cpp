@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -287,4 +288,52 @@ TEST_F(KeyboardWindowTest, TableKeysDoNothingInAnEditField) {
     EXPECT_EQ(store().activeIndex, 0);
     EXPECT_EQ(state.StartFirstState, 2);
     EXPECT_EQ(QApplication::focusWidget(), edit(Ctl::MyCall));
+}
+
+TEST_F(KeyboardWindowTest, HeldKeyRepeatsAndAReleaseDoesNothing) {
+    state.settings.PlaySpeed = 50;
+    QWidget* target = QApplication::focusWidget();
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    EXPECT_EQ(state.settings.PlaySpeed, 53);
+}
+
+TEST_F(KeyboardWindowTest, ZoomKeysAndBackspace) {
+    giveSamples(store().main(), store().main().length);
+    window->selectBuffer(0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(store().main().zoom, 3);
+    press(Qt::Key_Up);
+    EXPECT_EQ(store().main().zoom, 2);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(store().main().zoom, 1);
+}
+
+TEST_F(KeyboardWindowTest, MenuKeysRunTheirCommandsAndTheSetComesBack) {
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(prompts.fileDialogFolders.size(), 1u);  // the Open dialog, cancelled
+    EXPECT_TRUE(window->hotkeysRegistered());
+
+    giveSamples(store().buffers[2], 100);
+    giveSamples(store().buffers[9], 100);
+    press(Qt::Key_F9);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_FALSE(store().buffers[2].holdsSamples());
+    EXPECT_FALSE(store().buffers[9].holdsSamples());
+    EXPECT_EQ(store().activeIndex, 0);
+}
+
+TEST_F(KeyboardWindowTest, DeleteStopsThePlaybackOfASideBufferFirst) {
+    giveSamples(store().buffers[6], 50000);
+    press(Qt::Key_F6);
+    click(Ctl::Play);
+    ASSERT_EQ(state.PlayState, 1);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(state.PlayState, 0);
+    EXPECT_FALSE(store().buffers[6].holdsSamples());
 }
