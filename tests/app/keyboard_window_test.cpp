@@ -278,6 +278,12 @@ TEST_F(KeyboardWindowTest, TypingIntoTxOneAndEnterLeavesTheEdit) {
     window->editFocusLost();
     EXPECT_TRUE(window->hotkeysRegistered());
     EXPECT_EQ(edit(Ctl::TxText1)->text(), "CQ");
+
+    // Out of the edit, the next Enter keeps the block.
+    giveSamples(store().main(), store().main().length);
+    markMainBlock(10, 20);
+    press(Qt::Key_Return);
+    EXPECT_EQ(store().buffers[1].length, 10);
 }
 
 TEST_F(KeyboardWindowTest, TableKeysDoNothingInAnEditField) {
