@@ -2,5 +2,6 @@
 
 #include <cstdint>
 
-// "Start first" by key: unchecked, checked, indeterminate, and round again.
-inline int32_t nextStartFirstState(int32_t state) { return ((state + 1) % 3 + 3) % 3; }
+// The "Start first" box steps unchecked (0) -> checked (1) -> indeterminate
+// (2) -> unchecked, by mouse and by key alike; anything else starts over.
+constexpr int32_t nextStartFirstState(int32_t state) { return state == 0 ? 1 : state == 1 ? 2 : 0; }
