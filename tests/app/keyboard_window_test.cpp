@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -342,4 +343,20 @@ TEST_F(KeyboardWindowTest, DeleteStopsThePlaybackOfASideBufferFirst) {
     press(Qt::Key_Delete);
     EXPECT_EQ(state.PlayState, 0);
     EXPECT_FALSE(store().buffers[6].holdsSamples());
+}
+
+TEST_F(KeyboardWindowTest, ADialogKeepsItsKeys) {
+    QDialog dialog(window.get());
+    auto* field = new QLineEdit(&dialog);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    for (int key : {int(Qt::Key_F3), int(Qt::Key_0), int(Qt::Key_Delete)}) {
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(key));
+        QTest::keyClick(field, static_cast<Qt::Key>(key));
+    }
+    EXPECT_EQ(store().activeIndex, 0);
+    EXPECT_EQ(state.StartFirstState, 2);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_TRUE(waitFor([&] { return !window->hotkeysRegistered(); }));  // the timer let go
 }
