@@ -84,6 +84,7 @@ void CMainDlg::OnAnalyze() {
 }
 
 void CMainDlg::OpenDecodeSettings(bool fromButton) {
+    releaseHotkeys();
     saveSettings();
     CDecodeDlg dialog(state_, this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -91,5 +92,6 @@ void CMainDlg::OpenDecodeSettings(bool fromButton) {
     } else {
         loadSettings();
     }
+    registerHotkeys();
     if (fromButton) returnFocus();
 }

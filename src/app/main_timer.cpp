@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "view/clock_render.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -27,8 +28,11 @@ void CMainDlg::onMainTimer() {
     stopMainTimer();
     if (shutDown_) return;
 
-    // Hotkeys: held while hotkeysAllowed() and the window is active, released
-    // otherwise (comes with the hotkeys).
+    if (inMenuLoop() || !hotkeysAllowed()) {
+        releaseHotkeys();
+    } else if (QApplication::activeWindow() == this) {
+        registerHotkeys();
+    }
 
     secondTick(1);
     updateViewOnTick();

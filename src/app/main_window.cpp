@@ -42,6 +42,8 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     });
     connectViewControls();
     connectSettingsDialogs();
+    connectEditingCommands();
+    connectKeyCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -11,9 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -151,6 +153,7 @@ public:
     void registerHotkeys();
     void releaseHotkeys();
     bool hotkeysRegistered() const;
+    bool inMenuLoop() const;
     void editFocusGained();
     void editFocusLost();
 
@@ -219,6 +222,21 @@ private:
     void setLabel(Ctl id, const std::string& text);
     void connectSettingsDialogs();
     int runModal(QDialog& dialog);
+
+    // Keyboard commands (main_window_keys.cpp) and the editing buttons.
+    friend class HotkeyFilter;
+    void connectKeyCommands();
+    void connectEditingCommands();
+    std::optional<int> hotkeyFor(const QWidget* receiver, const QKeyEvent& key) const;
+    void dispatchHotkey(int id);
+    bool editHasFocus() const;
+    void keepBlockInEmptyBuffer();
+    void markSpaceBlock();
+    void stopForEdit();
+    void applyEdit(bool succeeded);
+    bool hotkeysRegistered_ = false;
+    bool editKeysRegistered_ = false;
+    bool inMenuLoop_ = false;
 
     AppState& state_;
     Prompts& prompts_;

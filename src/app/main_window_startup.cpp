@@ -47,6 +47,7 @@ bool CMainDlg::OnInitDialog() {
     if (!startSoundObjects()) return false;
     startMainTimer();
     startWorkers();
+    registerHotkeys();
 
     state_.AutoSendIndex = 0;
     createViewBrushes();
@@ -66,6 +67,7 @@ bool CMainDlg::OnInitDialog() {
 
 void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
+    releaseHotkeys();
     stopSoundWorkers();
 
     if (save == 1) saveSettings();

@@ -12,6 +12,7 @@ void CMainDlg::connectFileCommands() {
 }
 
 void CMainDlg::OnOpen() {
+    releaseHotkeys();
     if (state_.PlayState != 0) OnStop();
     Settings& s = state_.settings;
     const std::optional<std::string> path = prompts_.openFileName(s.FileDir);
@@ -25,9 +26,12 @@ void CMainDlg::OnOpen() {
     }
     updateTitle();
     updateControls();
+    registerHotkeys();
 }
 
 void CMainDlg::OnSaveAs() {
+    // Left released on "nothing in buffer": the timer takes them back.
+    releaseHotkeys();
     SampleBuffer& b = state_.store.active();
     const int32_t count = savedSampleCount(b);
     if (count == 0) {
@@ -46,4 +50,5 @@ void CMainDlg::OnSaveAs() {
     }
     updateTitle();
     updateControls();
+    registerHotkeys();
 }

@@ -1,0 +1,177 @@
+// The real program under a private X server, driven by real X key events,
+// recording from the private sound server's null sink. Skipped unless
+// scripts/test.sh started that sound server and Xvfb and xdotool are there.
+#include "app/settings_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Spawned {
+    pid_t pid = -1;
+    ~Spawned() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// Starts `argv` in `dir` with `stdinPath` as its input; `outFd`, if given,
+// stays open in the child for it to write to.
+pid_t spawn(const std::vector<std::string>& argv, const std::filesystem::path& dir = {},
+            const char* stdinPath = "/dev/null", int outFd = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    const int in = open(stdinPath, O_RDONLY);
+    dup2(in, 0);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != outFd) close(fd);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Runs `argv` to its end; its standard output without the last line break.
+std::string run(const std::vector<std::string>& argv) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+bool onPath(const char* program) { return !run({"sh", "-c", std::string("command -v ") + program}).empty(); }
+
+std::optional<std::string> waitFor(const std::function<std::optional<std::string>()>& found,
+                                   std::chrono::seconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto value = found()) return value;
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> windowNamed(const std::string& pattern) {
+    const std::string ids = run({"xdotool", "search", "--name", pattern});
+    if (ids.empty()) return std::nullopt;
+    return ids.substr(0, ids.find('\n'));
+}
+
+// Keys go where the X focus is, as from a keyboard.
+void pressIn(const std::string& window, const std::vector<std::string>& keys) {
+    run({"xdotool", "windowfocus", "--sync", window});
+    std::this_thread::sleep_for(400ms);  // the window takes its keys on its next timer tick
+    for (const std::string& key : keys) {
+        run({"xdotool", "key", key});
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
+}  // namespace
+
+TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    Settings s;
+    setDefaultSettingValues(s, dir.path().string());
+    s.SampleRate = 8000;
+    s.Period = 60;
+    s.LoopRecording = 1;
+    s.FullDuplex = 1;
+    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+
+    // The X server picks a free display and tells its number.
+    int displayPipe[2];
+    ASSERT_EQ(pipe(displayPipe), 0);
+    Spawned xServer;
+    xServer.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen",
+                         "0", "1024x768x24"},
+                        {}, "/dev/null", displayPipe[1]);
+    close(displayPipe[1]);
+    std::string display;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+    close(displayPipe[0]);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    Spawned program;
+    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    ASSERT_TRUE(main) << "the main window did not come up";
+    const auto title = [&] { return run({"xdotool", "getwindowname", *main}); };
+
+    // "&Record" has no key: click it. The client area of 433 pixels sits under the menu bar.
+    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", *main});
+    const size_t at = geometry.find("HEIGHT=");
+    ASSERT_NE(at, std::string::npos);
+    const int menuBar = std::stoi(geometry.substr(at + 7)) - 433;
+    run({"xdotool", "mousemove", "--window", *main, "26", std::to_string(menuBar + 52), "click", "1"});
+    std::this_thread::sleep_for(1s);
+
+    // Space marks a block only while recording; Ctrl+F3 keeps it in buffer
+    // 03 and F3 shows that buffer. The program only listens, so other tests
+    // sharing the sound server are not disturbed.
+    pressIn(*main, {"space", "ctrl+F3", "F3", "ctrl+s"});
+    const std::optional<std::string> save = waitFor([] { return windowNamed("^Save As$"); });
+    ASSERT_TRUE(save) << "Ctrl+S showed no Save As dialog: buffer 03 got no block";
+    pressIn(*save, {"Return"});
+
+    // Buffer 03 alone has a name, so the title tells which buffer is shown.
+    ASSERT_TRUE(waitFor([&]() -> std::optional<std::string> {
+        if (title().find(".wav]") != std::string::npos) return title();
+        return std::nullopt;
+    })) << title();
+    pressIn(*main, {"Escape"});
+    EXPECT_EQ(title().find('['), std::string::npos) << title();
+    pressIn(*main, {"F3"});
+    EXPECT_NE(title().find(".wav]"), std::string::npos) << title();
+
+    // A file was written from buffer 03 (its trailing silence dropped).
+    std::uintmax_t size = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir / "wav")) size = f.file_size();
+    EXPECT_GT(size, 46u);
+}
