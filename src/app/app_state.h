@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
 #include "sound/sound_state.h"
+#include "transmit/keyer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -35,4 +36,5 @@ struct AppState {
 
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
     SoundState sound;          // probed rates and the playback generator
+    KeyerState keyer;          // the text being sent and the keyer's place in it
 };

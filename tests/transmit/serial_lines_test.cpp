@@ -1,0 +1,117 @@
+#include "transmit/serial_lines.h"
+#include "support/temp_dir.h"
+#include "transmit/fake_serial_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// A pseudo-terminal pair; the far end stays open while the test runs.
+struct PseudoTerminal {
+    PseudoTerminal() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) path = ptsname(master);
+    }
+    ~PseudoTerminal() {
+        if (master >= 0) close(master);
+    }
+    int master = -1;
+    std::string path;
+};
+
+// Fails its first `failures` raises.
+struct FlakyLines : SerialLines {
+    int failures = 0;
+    int raises = 0;
+    bool raise(const std::string&) override { return ++raises > failures; }
+    void lower() override {}
+    bool held() const override { return raises > failures; }
+};
+
+}  // namespace
+
+TEST(SerialLines, PortNamesMapIntoDev) {
+    struct Case {
+        const char* port;
+        const char* path;
+    };
+    for (const Case c : {Case{"COM1", "/dev/ttyS0"}, Case{"COM4", "/dev/ttyS3"}, Case{"COM5", "/dev/COM5"},
+                         Case{"ttyUSB0", "/dev/ttyUSB0"}, Case{"ttyACM1", "/dev/ttyACM1"},
+                         Case{"rfcomm0", "/dev/rfcomm0"}, Case{"com1", "/dev/com1"},
+                         // Names that would leave /dev reach no port at all.
+                         Case{"../etc/passwd", ""}, Case{"pts/3", ""}, Case{"..", ""}, Case{"a..b", ""},
+                         Case{"/dev/ttyS0", ""}, Case{"", ""}}) {
+        EXPECT_EQ(serialDevicePath(c.port), c.path) << c.port;
+    }
+}
+
+TEST(SerialLines, DriverKeysNothingThatIsNotASerialPort) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "dir");
+    writeFile(dir / "file", "keep");
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.path.empty());
+    std::filesystem::create_symlink(pty.path, dir / "pty");
+    std::filesystem::create_symlink(dir / "dir", dir / "dirlink");
+
+    const std::unique_ptr<SerialLines> lines = makeTermiosSerialLines(dir.path());
+    // A pseudo-terminal is a terminal without modem lines: it cannot key a radio.
+    for (const char* port : {"missing", "dir", "dirlink", "file", "pty", "../file", ""}) {
+        EXPECT_FALSE(lines->raise(port)) << port;
+        EXPECT_FALSE(lines->held()) << port;
+    }
+    lines->lower();
+    EXPECT_FALSE(lines->held());
+    EXPECT_EQ(readFile(dir / "file"), "keep");
+}
+
+TEST(SerialLines, RaiseIsTriedTenTimesTenMillisecondsApart) {
+    struct Case {
+        int failures;
+        bool raised;
+        int raises;
+        std::vector<int> sleeps;
+    };
+    for (const Case& c :
+         {Case{0, true, 1, {}}, Case{3, true, 4, {10, 10, 10}}, Case{9, true, 10, std::vector<int>(9, 10)},
+          Case{100, false, 10, std::vector<int>(10, 10)}}) {
+        FlakyLines lines;
+        lines.failures = c.failures;
+        std::vector<int> sleeps;
+        EXPECT_EQ(raiseWithRetries(lines, "COM1", [&](int ms) { sleeps.push_back(ms); }), c.raised)
+            << c.failures;
+        EXPECT_EQ(lines.raises, c.raises) << c.failures;
+        EXPECT_EQ(sleeps, c.sleeps) << c.failures;
+    }
+}
+
+TEST(SerialLines, FakeRecordsRaisesAndLowers) {
+    FakeSerialLines fake;
+    fake.failingPorts = {"COM3"};
+    fake.lower();  // nothing held: nothing opened
+    EXPECT_EQ(fake.opens, 0);
+    EXPECT_TRUE(fake.raise("COM1"));
+    EXPECT_TRUE(fake.linesUp());
+    EXPECT_TRUE(fake.raise("COM1"));
+    EXPECT_EQ(fake.opens, 1);
+    EXPECT_FALSE(fake.raise("COM3"));
+    EXPECT_FALSE(fake.held());
+    EXPECT_TRUE(fake.raise("ttyUSB0"));
+    fake.lower();
+    using C = FakeSerialLines::Call;
+    const std::vector<std::tuple<C::Kind, std::string, bool>> want = {
+        {C::Lower, "", false},     {C::Raise, "COM1", true},    {C::Raise, "COM1", true},
+        {C::Raise, "COM3", false}, {C::Raise, "ttyUSB0", true}, {C::Lower, "ttyUSB0", false}};
+    ASSERT_EQ(fake.calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(std::tie(fake.calls[i].kind, fake.calls[i].port, fake.calls[i].linesUp), want[i]) << i;
+    }
+    EXPECT_EQ(fake.opens, 2);
+}
