@@ -6,7 +6,11 @@
 #include <chrono>
 
 SoundEngine::SoundEngine(AppState& app, AudioBackend& audio, SoundEvents& events)
-    : app_(app), audio_(audio), capture_(app, audio, events), playback_(app, audio, events) {}
+    : app_(app),
+      audio_(audio),
+      capture_(app, audio, events),
+      playback_(app, audio, events),
+      transmit_(app, audio, events) {}
 
 SoundEngine::~SoundEngine() { quitWorkers(); }
 
@@ -28,6 +32,11 @@ void SoundEngine::startWorkers() {
         raiseToTimeCritical();
         playback_.run();
     });
+    app_.TxState.store(0);
+    transmitThread_ = std::thread([this] {
+        raiseToTimeCritical();
+        transmit_.run();
+    });
     app_.RecordState.store(0);
     captureThread_ = std::thread([this] {
         raiseToTimeCritical();
@@ -39,10 +48,13 @@ void SoundEngine::startWorkers() {
 void SoundEngine::quitWorkers() {
     if (!started_) return;
     app_.PlayState.store(-100);
+    app_.TxState.store(-100);
     app_.RecordState.store(-100);
     waitForAnswer(app_.PlayState);
+    waitForAnswer(app_.TxState);
     waitForAnswer(app_.RecordState);
     playbackThread_.join();
+    transmitThread_.join();
     captureThread_.join();
     started_ = false;
 }

@@ -5,6 +5,7 @@
 #include "sound/capture_worker.h"
 #include "sound/playback_worker.h"
 #include "sound/sound_events.h"
+#include "transmit/transmit_worker.h"
 
 #include <atomic>
 #include <thread>
@@ -17,7 +18,8 @@ public:
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
 
-    // Playback worker, then the capture worker, each with its state word at 0.
+    // Playback, transmit and capture workers, in that order, each with its
+    // state word at 0.
     void startWorkers();
     // Asks every worker to quit, waits for each answer, joins the threads.
     void quitWorkers();
@@ -34,7 +36,9 @@ private:
     AudioBackend& audio_;
     CaptureWorker capture_;
     PlaybackWorker playback_;
+    TransmitWorker transmit_;
     std::thread captureThread_;
     std::thread playbackThread_;
+    std::thread transmitThread_;
     bool started_ = false;
 };

@@ -13,6 +13,8 @@ public:
     virtual void recordingEnded() = 0;
     // Playback ended after an output error. Play and Pick go back up.
     virtual void playbackEnded() = 0;
+    // Sending ended after an output error. Send and Tune go back up.
+    virtual void transmitEnded() {}
     // An "Error" message box for the operator.
     virtual void workerFailed(const std::string& text) = 0;
 };

@@ -17,7 +17,9 @@ std::string drain(int fd) {
 
 }  // namespace
 
-ToolRun runDecodeTool(const std::vector<std::string>& args) {
+ToolRun runDecodeTool(const std::vector<std::string>& args) { return runTool(PINGVALE_DECODE, args); }
+
+ToolRun runTool(const char* program, const std::vector<std::string>& args) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t child = fork();
@@ -26,10 +28,10 @@ ToolRun runDecodeTool(const std::vector<std::string>& args) {
         dup2(err[1], 2);
         close(out[0]);
         close(err[0]);
-        std::vector<char*> argv{const_cast<char*>(PINGVALE_DECODE)};
+        std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(PINGVALE_DECODE, argv.data());
+        execv(program, argv.data());
         _exit(127);
     }
     close(out[1]);

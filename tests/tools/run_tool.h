@@ -12,3 +12,5 @@ struct ToolRun {
 };
 
 ToolRun runDecodeTool(const std::vector<std::string>& args);
+// The same for any built tool.
+ToolRun runTool(const char* program, const std::vector<std::string>& args);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "sound/audio_backend.h"
+#include "sound/sound_events.h"
+
+// The transmit worker: keeps the 40000-sample transmit ring filled from the
+// keyer, one half at a time, while `TxState` is 1..10.
+class TransmitWorker {
+public:
+    TransmitWorker(AppState& app, AudioBackend& audio, SoundEvents& events);
+
+    // One round of the worker's loop; false once it has quit.
+    bool poll();
+    // Polls every 10 ms until quit.
+    void run();
+
+private:
+    bool startOutput();
+    bool refillDueHalves();
+    void fill(uint8_t* block, int32_t count);
+    void fail(const char* text);
+
+    AppState& app_;
+    AudioBackend& audio_;
+    SoundEvents& events_;
+    bool running_ = false;
+    bool firstHalfNext_ = true;
+};

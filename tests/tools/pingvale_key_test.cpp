@@ -1,0 +1,103 @@
+#include "buffers/wav_file.h"
+#include "run_tool.h"
+#include "support/temp_dir.h"
+#include "transmit/keyer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class KeyToolTest : public ::testing::Test {
+protected:
+    std::string file(const char* name = "sent.wav") const { return (dir / name).string(); }
+
+    ToolRun key(std::vector<std::string> args) { return runTool(PINGVALE_KEY, args); }
+
+    // The file's samples as the device gets them (unsigned).
+    std::vector<uint8_t> samples(const std::string& path, int32_t rate) {
+        SampleBuffer b;
+        EXPECT_EQ(loadWavFile(path, rate, 100000000, b), "");
+        std::vector<uint8_t> out(static_cast<size_t>(b.length));
+        for (int32_t i = 0; i < b.length; ++i)
+            out[static_cast<size_t>(i)] = static_cast<uint8_t>(b.data[i] + 128);
+        return out;
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(KeyToolTest, WritesWhatSendPutsOut) {
+    struct Case {
+        std::vector<std::string> args;
+        KeyerSettings keyer;
+        int32_t length;
+    };
+    for (const Case& c : std::vector<Case>{
+             // One pass: "E" is 4 units of 66 samples at the defaults.
+             {{"E<"}, {22050, 2000, 2000}, 264},
+             {{"et"}, {22050, 2000, 2000}, 660},
+             {{"A<NEVER", "--rate", "8000", "--speed", "1000", "--tone", "700"}, {8000, 1000, 700}, 8 * 48},
+             {{"CQ", "--rate", "11025", "--seconds", "0.5"}, {11025, 2000, 2000}, 5513},
+         }) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, file());
+        const ToolRun run = key(args);
+        ASSERT_EQ(run.exitCode, 0) << c.args[0] << run.err;
+        const std::vector<uint8_t> got = samples(file(), c.keyer.sampleRate);
+        KeyerState k;
+        loadTxText(k, c.args[0]);
+        std::vector<uint8_t> want(static_cast<size_t>(c.length));
+        fillTransmit(k, 1, c.keyer, want.data(), c.length);
+        EXPECT_TRUE(got == want) << c.args[0] << " " << got.size();
+        EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](uint8_t v) { return v != 128; })) << c.args[0];
+    }
+}
+
+TEST_F(KeyToolTest, DecodesBackToTheText) {
+    const ToolRun sent = key(
+        {"cq de qz7xk <", file(), "--rate", "8000", "--speed", "1000", "--tone", "1000", "--seconds", "6"});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    const ToolRun decoded = runDecodeTool({file(), "--rate", "8000", "--speed", "1000", "--freq", "1000"});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_NE(decoded.out.find("CQ DE QZ7XK CQ DE QZ7XK"), std::string::npos) << decoded.out;
+}
+
+TEST_F(KeyToolTest, FaultsGiveOneLineAndExitCode2) {
+    std::filesystem::create_directory(dir / "folder.wav");
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, "TEXT and OUT.wav are needed"},
+             {{"CQ"}, "TEXT and OUT.wav are needed"},
+             {{"CQ", file(), "extra"}, "only TEXT and OUT.wav"},
+             {{"CQ", file(), "--speed"}, "--speed needs a value"},
+             {{"CQ", file(), "--speed", "fast"}, "--speed needs a whole number from 50 to 20000"},
+             {{"CQ", file(), "--speed", "20001"}, "--speed needs a whole number from 50 to 20000"},
+             {{"CQ", file(), "--rate", "4000"}, "--rate needs a whole number from 8000"},
+             {{"CQ", file(), "--tone", "99"}, "--tone needs a whole number from 100 to 3000"},
+             {{"CQ", file(), "--seconds", "0"}, "--seconds needs a number above 0"},
+             {{"CQ", file(), "--seconds", "-1"}, "--seconds needs a number above 0"},
+             {{"CQ", file(), "--seconds", "3601"}, "--seconds needs a number above 0"},
+             {{"CQ", file(), "--colour", "1"}, "unknown option --colour"},
+             {{"CQ", file("folder.wav")}, "Cannot create WAV file !"},
+         }) {
+        const ToolRun run = key(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.error;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(KeyToolTest, HelpShowsTheUsage) {
+    const ToolRun run = key({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("usage: pingvale-key TEXT OUT.wav", 0), 0u) << run.out;
+}
