@@ -17,9 +17,11 @@ bool CMainDlg::OnInitDialog() {
 
     // A missing or corrupted file has left the defaults in place; they stand
     // as confirmed until the Options dialog is forced here.
-    loadSettings();
+    const bool fileRead = loadSettings() == static_cast<int>(SettingsLoad::Read);
     resizeLoopBuffer(0, 0);
     if (shutDown_) return false;
+    // The forced Options dialog checks the templates itself before its OK.
+    if (fileRead && !checkTxTemplates()) return false;
 
     if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;
     saveSettings();
@@ -28,6 +30,8 @@ bool CMainDlg::OnInitDialog() {
     Settings& s = state_.settings;
     s.Follow = s.Follow ? 0 : 1;
     OnFollow();
+    s.CustomTexts = s.CustomTexts ? 0 : 1;
+    OnTextsToggle();
     s.PlayPlus = s.PlayPlus ? 0 : 1;
     OnPlayPlus();
     s.TonePlus = s.TonePlus ? 0 : 1;
@@ -37,6 +41,7 @@ bool CMainDlg::OnInitDialog() {
     showStartFirst();
     showPttActive();
     showAutoPeriod();
+    enableMainControls();
     refreshPanel();
 
     if (!startSoundObjects()) return false;
@@ -53,7 +58,9 @@ bool CMainDlg::OnInitDialog() {
 
     if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
     showPttActive();
+    pttOff();
     showCallFields();
+    OnGenerateTxTexts();
     updateTitle();
     control(Ctl::ViewLabel)->setFocus(Qt::OtherFocusReason);
     return true;
@@ -62,6 +69,7 @@ bool CMainDlg::OnInitDialog() {
 void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
     stopSoundWorkers();
+    endTransmitAtShutdown();
 
     if (save == 1) saveSettings();
     releaseSoundObjects();
