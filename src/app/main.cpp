@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
 #include "sound/rtaudio_backend.h"
+#include "transmit/serial_lines.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove(state.workingDir / "trace020.txt", ignored);
 
     const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
+    const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
     CMainDlg window(state, prompts, *audio);
+    window.setSerialLines(*ptt);
     prompts.setParent(&window);
     if (!window.OnInitDialog()) return 0;
     window.show();
