@@ -31,6 +31,7 @@ void CMainDlg::onMainTimer() {
     // otherwise (comes with the hotkeys).
 
     secondTick(1);
+    if (shutDown_) return;  // a scheduled command may have ended the program
     updateViewOnTick();
 
     // Mixer levels: the level sliders re-applied as thumb-track moves (comes

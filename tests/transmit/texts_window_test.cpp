@@ -3,6 +3,7 @@
 #include "transmit/transmit_window_fixture.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -154,6 +155,40 @@ TEST_F(TextsWindowTest, GenerateTxTextsReplacesAHandEditedStandardText) {
     click(Ctl::GenerateTxTexts);
     EXPECT_EQ(state.expandedTexts[5], "QRZ <");
     EXPECT_EQ(edit(txBox(6))->text(), "QRZ <");
+}
+
+// The text on the air follows its changes, from its first character.
+TEST_F(TextsWindowTest, AChangedTextBeingSentGoesOutAfresh) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.TXPort = "ttyUSB0"; }));
+    if (!activate()) GTEST_SKIP() << "no active window on this platform";
+    auto onAir = [this] { return std::string(state.keyer.txText); };
+    auto raises = [this] {
+        return std::count_if(serial.calls.begin(), serial.calls.end(),
+                             [](const FakeSerialLines::Call& c) { return c.kind == FakeSerialLines::Call::Raise; });
+    };
+
+    click(sendButton(2));
+    typeAndLeave(txBox(4), "not on the air");
+    EXPECT_EQ(raises(), 1);  // another box changes nothing on the air
+    typeAndLeave(txBox(2), "qrz?");
+    EXPECT_EQ(state.TxState, 2);
+    EXPECT_EQ(onAir(), "QRZ?<");
+    EXPECT_EQ(raises(), 2);
+
+    typeAndLeave(Ctl::ToRadio, "qz9zz");  // the ticked text is generated afresh
+    EXPECT_EQ(onAir(), "QZ9ZZ 2727 <");
+    EXPECT_EQ(state.TxState, 2);
+
+    click(Ctl::TextsToggle);  // the same number from the other set
+    EXPECT_EQ(state.TxState, 2);
+    EXPECT_EQ(onAir(), "CUSTOM 2 <");
+    EXPECT_EQ(caption(sendButton(2)), "*Send &2*");
+
+    click(Ctl::Tune);
+    click(Ctl::TextsToggle);
+    EXPECT_EQ(state.TxState, 10);
+    EXPECT_EQ(caption(Ctl::Tune), "*&Tune*");
+    EXPECT_TRUE(serial.held());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(TransmitControlTest, SendShowsItsButtonPressedAndStopPutsEveryCaptionBack
 
 TEST_F(TransmitControlTest, LinesGoUpAndTxDelayPassesBeforeTheAudioStarts) {
     ASSERT_TRUE(startOnPort("ttyUSB0", [](Settings& s) { s.TXDelay = 320; }));
-    EXPECT_EQ(linesRaised(), 0) << "start-up keyed the transmitter";
+    EXPECT_TRUE(serial.calls.empty()) << "start-up touched the port";
     bool upDuringDelay = false;
     int32_t txStateDuringDelay = -5;
     onSleep = [&](int ms) {
