@@ -163,8 +163,9 @@ TEST_F(TextsWindowTest, AChangedTextBeingSentGoesOutAfresh) {
     if (!activate()) GTEST_SKIP() << "no active window on this platform";
     auto onAir = [this] { return std::string(state.keyer.txText); };
     auto raises = [this] {
-        return std::count_if(serial.calls.begin(), serial.calls.end(),
-                             [](const FakeSerialLines::Call& c) { return c.kind == FakeSerialLines::Call::Raise; });
+        return std::count_if(serial.calls.begin(), serial.calls.end(), [](const FakeSerialLines::Call& c) {
+            return c.kind == FakeSerialLines::Call::Raise;
+        });
     };
 
     click(sendButton(2));
