@@ -16,6 +16,12 @@ constexpr int editCount = 9;  // My call, To radio, Report, TX 1..TX 6
 Ctl txBox(int n) { return static_cast<Ctl>(ctl(Ctl::TxText1) + n - 1); }
 Ctl autoSendBox(int n) { return static_cast<Ctl>(ctl(Ctl::AutoSend1) + n - 1); }
 
+QLineEdit* lineEdit(const CMainDlg& w, Ctl id) { return static_cast<QLineEdit*>(w.control(id)); }
+std::string textOf(const CMainDlg& w, Ctl id) { return lineEdit(w, id)->text().toStdString(); }
+void setText(const CMainDlg& w, Ctl id, const std::string& text) {
+    lineEdit(w, id)->setText(QString::fromStdString(text));
+}
+
 // Hands the nine edits' focus changes to the window. A context menu takes the
 // focus only for a moment; the operator is still editing.
 class EditFocusFilter : public QObject {
@@ -68,16 +74,6 @@ void CMainDlg::connectTextEdits() {
         });
     }
 }
-
-namespace {
-
-QLineEdit* lineEdit(const CMainDlg& w, Ctl id) { return static_cast<QLineEdit*>(w.control(id)); }
-std::string textOf(const CMainDlg& w, Ctl id) { return lineEdit(w, id)->text().toStdString(); }
-void setText(const CMainDlg& w, Ctl id, const std::string& text) {
-    lineEdit(w, id)->setText(QString::fromStdString(text));
-}
-
-}  // namespace
 
 // The store rules of an edit that lost the focus.
 void CMainDlg::storeEditedText(int id) {
