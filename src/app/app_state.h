@@ -6,10 +6,12 @@
 #include "sound/sound_state.h"
 #include "transmit/keyer.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 // Everything the program shares between its parts and threads. One instance
 // lives from start-up to the end; tests make their own.
@@ -33,6 +35,8 @@ struct AppState {
     int32_t AutoSendIndex = 0;      // TX text ticked for automatic sending, 0 none
     int32_t StartFirstState = 2;    // "Start first" box: 0, 1, 2 indeterminate
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
+
+    std::array<std::string, 6> expandedTexts;  // the standard templates with their macros filled in
 
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
     SoundState sound;          // probed rates and the playback generator

@@ -1,7 +1,9 @@
 // Program entry: the real sound card and dialogs, in the current directory.
+#include "app/main_window.h"
 #include "app/program_entry.h"
 #include "app/qt_prompts.h"
 #include "sound/rtaudio_backend.h"
+#include "transmit/serial_lines.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Pingvale");
     QtPrompts prompts;
     const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
-    return runPingvale(std::filesystem::current_path(), prompts, *audio,
-                       [&prompts](QWidget* window) { prompts.setParent(window); });
+    const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
+    return runPingvale(std::filesystem::current_path(), prompts, *audio, [&](CMainDlg& window) {
+        prompts.setParent(&window);
+        window.setSerialLines(*ptt);
+    });
 }

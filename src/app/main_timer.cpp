@@ -35,6 +35,7 @@ void CMainDlg::onMainTimer() {
     }
 
     secondTick(1);
+    if (shutDown_) return;  // a scheduled command may have ended the program
     updateViewOnTick();
 
     // Mixer levels: the level sliders re-applied as thumb-track moves (comes
@@ -48,7 +49,8 @@ void CMainDlg::secondTick(int fromTimer) {
     if (now.second == lastClockSecond_) {
         if (fromTimer == 1) return;
     } else {
-        // Period scheduler, while AutoPeriod is on (comes with the scheduler).
+        if (state_.settings.AutoPeriod == 1) runScheduler(now);
+        if (shutDown_) return;
         // Mixer levels re-applied (comes with the mixer).
     }
     drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts);

@@ -31,6 +31,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectFileCommands();
     connectAnalysisCommands();
     connectSoundCommands();
+    connectTransmitCommands();
     connect(button(Ctl::PlayPlus), &QAbstractButton::clicked, this, &CMainDlg::OnPlayPlus);
     connect(button(Ctl::TonePlus), &QAbstractButton::clicked, this, &CMainDlg::OnTonePlus);
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);
@@ -172,24 +173,4 @@ void CMainDlg::showStartFirst() {
     auto* box = static_cast<QCheckBox*>(control(Ctl::StartFirst));
     static constexpr Qt::CheckState states[3] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
     box->setCheckState(states[std::clamp(state_.StartFirstState, 0, 2)]);
-}
-
-void CMainDlg::showPttActive() {
-    const Settings& s = state_.settings;
-    const QString port = QString::fromStdString(s.TXPort);
-    const bool none = s.TXPort == "None";
-    const char* format = (!none && s.PTTActive == 1) ? "PTT Acti&ve is ON (%1)" : "PTT Acti&ve is OFF (%1)";
-    setCaption(Ctl::PttActive, QString(format).arg(port));
-    control(Ctl::PttActive)->setEnabled(!none);
-}
-
-void CMainDlg::showAutoPeriod() {
-    setCaption(Ctl::AutoPeriod, state_.settings.AutoPeriod ? "&Auto Period is ON" : "&Auto Period is OFF");
-}
-
-void CMainDlg::showCallFields() {
-    const Settings& s = state_.settings;
-    static_cast<QLineEdit*>(control(Ctl::MyCall))->setText(QString::fromStdString(s.NewCall));
-    static_cast<QLineEdit*>(control(Ctl::ToRadio))->setText(QString::fromStdString(s.ToRadio));
-    static_cast<QLineEdit*>(control(Ctl::Report))->setText(QString::fromStdString(s.Report));
 }

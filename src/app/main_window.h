@@ -188,6 +188,10 @@ public:
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
 
+    // The window thread's waits of the transmit side (TXDelay, port retries);
+    // tests replace them.
+    void setSleepFunction(std::function<void(int ms)> sleep) { sleepMs_ = std::move(sleep); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -258,6 +262,23 @@ private:
     ToolLauncher* launcher_ = nullptr;
     ModalRunner runModal_;
     std::filesystem::path serialPortRoot_ = "/sys/class/tty";
+
+    // Transmit side: texts and their edits, sending, PTT, the scheduler.
+    void connectTransmitCommands();
+    void connectTextEdits();
+    void storeEditedText(int id);
+    bool checkTxTemplates();
+    bool prepareTransmit();
+    bool beginTransmit(bool makeDevice);
+    void pttOn();
+    void pttOff();
+    void moveLineInSlider();
+    void runScheduler(const LocalTime& now);
+    void endTransmitAtShutdown();
+    int32_t secondsPastTheHour() const;
+    std::unique_ptr<QObject> editFocusFilter_;  // goes before the edits it watches
+    std::function<void(int ms)> sleepMs_;
+    int32_t lastPeriodIndex_ = -1;
 
     friend class MainWindowLayout;
 };

@@ -25,6 +25,7 @@ bool CMainDlg::OnInitDialog() {
         resizeLoopBuffer(0, 0);
     }
     if (shutDown_) return false;
+    if (!checkTxTemplates()) return false;
 
     if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;
     saveSettings();
@@ -33,6 +34,8 @@ bool CMainDlg::OnInitDialog() {
     Settings& s = state_.settings;
     s.Follow = s.Follow ? 0 : 1;
     OnFollow();
+    s.CustomTexts = s.CustomTexts ? 0 : 1;
+    OnTextsToggle();
     s.PlayPlus = s.PlayPlus ? 0 : 1;
     OnPlayPlus();
     s.TonePlus = s.TonePlus ? 0 : 1;
@@ -42,6 +45,7 @@ bool CMainDlg::OnInitDialog() {
     showStartFirst();
     showPttActive();
     showAutoPeriod();
+    enableMainControls();
     refreshPanel();
 
     if (!startSoundObjects()) return false;
@@ -59,7 +63,9 @@ bool CMainDlg::OnInitDialog() {
 
     if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
     showPttActive();
+    pttOff();
     showCallFields();
+    OnGenerateTxTexts();
     updateTitle();
     control(Ctl::ViewLabel)->setFocus(Qt::OtherFocusReason);
     return true;
@@ -69,6 +75,7 @@ void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
     releaseHotkeys();
     stopSoundWorkers();
+    endTransmitAtShutdown();
 
     if (save == 1) saveSettings();
     releaseSoundObjects();

@@ -7,7 +7,7 @@
 #include <system_error>
 
 int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, AudioBackend& audio,
-                const std::function<void(QWidget*)>& windowMade) {
+                const std::function<void(CMainDlg&)>& windowMade) {
     AppState state;
     state.workingDir = workingDir;
 
@@ -20,7 +20,7 @@ int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, Audio
     std::filesystem::remove(state.workingDir / "trace020.txt", ignored);
 
     CMainDlg window(state, prompts, audio);
-    if (windowMade) windowMade(&window);
+    if (windowMade) windowMade(window);
     if (!window.OnInitDialog()) return startFailedStatus;
     window.show();
     return QApplication::exec();

@@ -5,7 +5,7 @@
 
 class AudioBackend;
 class Prompts;
-class QWidget;
+class CMainDlg;
 
 // Exit status of a run that ended before the window was ever used: a second
 // copy refused, or a start-up that ended on a failure.
@@ -13,6 +13,6 @@ inline constexpr int startFailedStatus = 1;
 
 // The program in `workingDir`: one copy per directory, then the main window
 // until it closes. `windowMade` sees the window before its start-up runs (the
-// real prompts take it as their parent). Returns the process's exit status.
+// real prompts take it as their parent; the real devices are set on it). Returns the process's exit status.
 int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, AudioBackend& audio,
-                const std::function<void(QWidget*)>& windowMade = {});
+                const std::function<void(CMainDlg&)>& windowMade = {});

@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QMetaObject>
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -33,6 +32,16 @@ public:
         });
     }
 
+    // Sending stopped after an output error: unkey and put the captions back,
+    // unless a new send has begun since.
+    void transmitEnded() override {
+        post([](CMainDlg& w) {
+            const int32_t tx = w.state().TxState;
+            if (w.hasShutDown() || tx == -100 || (tx >= 1 && tx <= 10)) return;
+            w.OnSendStop();
+        });
+    }
+
     void workerFailed(const std::string& text) override {
         post([text](CMainDlg& w) { w.prompts().message(text, "Error", {}); });
     }
@@ -51,13 +60,6 @@ private:
 // Device messages go to the main window's message box, reason as detail.
 ShowSoundMessage messagesOf(CMainDlg& w) {
     return [&w](const std::string& text, const std::string& reason) { w.showMessage(text, reason); };
-}
-
-int32_t secondsPastTheHour() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_min * 60 + local.tm_sec;
 }
 
 }  // namespace
@@ -111,10 +113,7 @@ void CMainDlg::startWorkers() {
 }
 
 // Shutdown: the workers end before the objects they use go.
-void CMainDlg::stopSoundWorkers() {
-    soundEngine_->quitWorkers();
-    state_.TxState = 0;  // no transmit worker runs yet
-}
+void CMainDlg::stopSoundWorkers() { soundEngine_->quitWorkers(); }
 
 void CMainDlg::releaseSoundObjects() { releaseSoundDevices(audio_); }
 
@@ -124,6 +123,7 @@ void CMainDlg::OnRecord() {
     Settings& s = state_.settings;
     if (state_.RecordState == 0) {
         state_.LastActionSecond = secondsPastTheHour();
+        OnSendStop();
         if (state_.store.activeIndex != mainBufferIndex) selectBuffer(mainBufferIndex);
         if (s.FullDuplex == 0) {
             OnStop();

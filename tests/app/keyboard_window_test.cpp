@@ -239,8 +239,6 @@ TEST_F(KeyboardWindowTest, TabKeepsTheFocusOnTheHolder) {
     }
 }
 
-// The edits' own focus handling calls editFocusGained and editFocusLost; the
-// test calls them where the edit would.
 TEST_F(KeyboardWindowTest, AltKeysLeadIntoTheEditsAndEnterLeadsOut) {
     const struct {
         int key;
@@ -253,10 +251,9 @@ TEST_F(KeyboardWindowTest, AltKeysLeadIntoTheEditsAndEnterLeadsOut) {
     for (const auto& c : cases) {
         press(c.key, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), window->control(c.edit)) << c.key;
-        window->editFocusGained();
+        EXPECT_FALSE(window->hotkeysRegistered());
         press(Qt::Key_Escape);
         EXPECT_EQ(QApplication::focusWidget(), focusHolder());
-        window->editFocusLost();
     }
     // The keys won over the buttons' mnemonics "Send &1", "&Tune" and "&Record".
     EXPECT_EQ(state.TxState, 0);
@@ -267,7 +264,6 @@ TEST_F(KeyboardWindowTest, AltKeysLeadIntoTheEditsAndEnterLeadsOut) {
 TEST_F(KeyboardWindowTest, TypingIntoTxOneAndEnterLeavesTheEdit) {
     press(Qt::Key_1, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), edit(Ctl::TxText1));
-    window->editFocusGained();
     EXPECT_FALSE(window->hotkeysRegistered());
     edit(Ctl::TxText1)->clear();
     QTest::keyClicks(edit(Ctl::TxText1), "cq");
@@ -276,9 +272,10 @@ TEST_F(KeyboardWindowTest, TypingIntoTxOneAndEnterLeavesTheEdit) {
 
     press(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), focusHolder());
-    window->editFocusLost();
     EXPECT_TRUE(window->hotkeysRegistered());
-    EXPECT_EQ(edit(Ctl::TxText1)->text(), "CQ");
+    // Stored as the standard text 1, with the end sign added in the box.
+    EXPECT_EQ(edit(Ctl::TxText1)->text(), "CQ<");
+    EXPECT_EQ(state.expandedTexts[0], "CQ<");
 
     // Out of the edit, the next Enter keeps the block.
     giveSamples(store().main(), store().main().length);

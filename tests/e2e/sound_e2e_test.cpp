@@ -65,6 +65,7 @@ TEST(SoundEndToEnd, PlayedToneComesBackIntoTheMainBuffer) {
     s.PlaySpeed = 1;
     s.PlayPlus = 1;
     s.TonePlus = 0;
+    for (auto& t : s.TX) t = "<";  // a file is read only with its templates ended
     writeFile(dir / "pingvale.ini", formatSettingsFile(s));
 
     const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();

@@ -27,6 +27,7 @@ protected:
         s.Period = 2;
         s.SampleRate = 8000;
         s.FullDuplex = 1;
+        for (auto& t : s.TX) t = "<";  // a file is read only with its templates ended
         change(s);
         writeFile(dir / "pingvale.ini", formatSettingsFile(s));
         return start();

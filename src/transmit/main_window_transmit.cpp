@@ -1,0 +1,210 @@
+// Sending from the main window: Send 1..6, Tune and Stop, the PTT lines, the
+// Auto Period and PTT Active toggles, and the period scheduler's commands.
+#include "app/main_window.h"
+#include "sound/sound_devices.h"
+#include "sound/sound_engine.h"
+#include "transmit/keyer.h"
+#include "transmit/period_scheduler.h"
+#include "transmit/serial_lines.h"
+#include "view/scroll_request.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+Ctl sendButton(int n) { return static_cast<Ctl>(ctl(Ctl::Send1) + n - 1); }
+
+void sleepFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+KeyerSettings keyerSettings(const Settings& s) { return {s.SampleRate, s.TXSpeed, s.TXTone}; }
+
+int startFirstState(const QCheckBox& box) {
+    switch (box.checkState()) {
+        case Qt::Unchecked:
+            return 0;
+        case Qt::Checked:
+            return 1;
+        default:
+            return 2;
+    }
+}
+
+}  // namespace
+
+void CMainDlg::connectTransmitCommands() {
+    // A click flips a checkable button by itself; the handler decides its look.
+    for (int n = 1; n <= 6; ++n) {
+        connect(button(sendButton(n)), &QAbstractButton::clicked, this, [this, n] {
+            OnSendText(n);
+            if (!shutDown_) setPressed(sendButton(n), state_.TxState == n);
+        });
+    }
+    connect(button(Ctl::Tune), &QAbstractButton::clicked, this, [this] {
+        OnTune();
+        if (!shutDown_) setPressed(Ctl::Tune, state_.TxState == 10);
+    });
+    connect(button(Ctl::SendStop), &QAbstractButton::clicked, this, &CMainDlg::OnSendStop);
+    connect(button(Ctl::AutoPeriod), &QAbstractButton::clicked, this, &CMainDlg::OnAutoPeriod);
+    connect(button(Ctl::PttActive), &QAbstractButton::clicked, this, &CMainDlg::OnPttActive);
+    connectTextEdits();
+}
+
+int32_t CMainDlg::secondsPastTheHour() const {
+    const LocalTime now = clock_();
+    return now.minute * 60 + now.second;
+}
+
+// Sending always ends a recording and whatever was sent before.
+bool CMainDlg::prepareTransmit() {
+    if (state_.RecordState != 0) OnRecord();
+    if (shutDown_) return false;
+    OnSendStop();
+    return beginTransmit(state_.settings.FullDuplex == 0);
+}
+
+void CMainDlg::OnSendText(int n) {
+    if (n < 1 || n > 6 || !prepareTransmit()) return;
+    setCaption(sendButton(n), QString("*Send &%1*").arg(n));
+    setPressed(sendButton(n), true);
+    selectTxText(n);
+    pttOn();
+    const QString text = static_cast<QLineEdit*>(control(ctl(Ctl::TxText1) + n - 1))->text();
+    loadTxText(state_.keyer, text.toStdString());
+    state_.TxState = n;
+    returnFocus();
+}
+
+void CMainDlg::OnTune() {
+    if (!prepareTransmit()) return;
+    setCaption(Ctl::Tune, "*&Tune*");
+    setPressed(Ctl::Tune, true);
+    pttOn();
+    state_.TxState = 10;
+    returnFocus();
+}
+
+void CMainDlg::OnSendStop() {
+    state_.TxState = -1;
+    soundEngine_->waitForAnswer(state_.TxState);
+    for (int n = 1; n <= 6; ++n) {
+        setCaption(sendButton(n), QString("Send &%1").arg(n));
+        setPressed(sendButton(n), false);
+    }
+    setCaption(Ctl::Tune, "&Tune");
+    setPressed(Ctl::Tune, false);
+    Settings& s = state_.settings;
+    if (s.FullDuplex == 0) releasePair(audio_, SoundPair::Transmit);
+    pttOff();
+    if (s.MixerLineIn != 0 && state_.savedLineInLevel != -1) {
+        s.PlayVol = state_.savedLineInLevel;
+        state_.savedLineInLevel = -1;
+        moveLineInSlider();
+    }
+    returnFocus();
+}
+
+// False when the output device could not be made and the program is ending.
+bool CMainDlg::beginTransmit(bool makeDevice) {
+    Settings& s = state_.settings;
+    state_.LastActionSecond = secondsPastTheHour();
+    if (s.MixerLineIn != 0) {
+        state_.savedLineInLevel = s.PlayVol;
+        s.PlayVol = 0;
+        moveLineInSlider();
+    }
+    fillTransmit(state_.keyer, 0, keyerSettings(s), nullptr, 0);
+    if (!makeDevice) return true;
+    const ShowSoundMessage show = [this](const std::string& text, const std::string& reason) {
+        showMessage(text, reason);
+    };
+    if (createOutputPair(audio_, SoundPair::Transmit, s.SampleRate, "DirectSoundCreate failed... (TX2)",
+                         "CreateSoundBuffer failed (Tx)", show) != 0) {
+        shutdown(1);
+        return false;
+    }
+    return true;
+}
+
+// The slider's own handler sets the mixer from PlayVol.
+void CMainDlg::moveLineInSlider() {
+    OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), state_.settings.PlayVol, Ctl::RecVolSlider);
+}
+
+// The port stays open, lines up, until pttOff: closing it would drop them.
+void CMainDlg::pttOn() {
+    Settings& s = state_.settings;
+    if (s.TXPort == "None" || !serial_) return;
+    const std::function<void(int)> sleep = sleepMs_ ? sleepMs_ : sleepFor;
+    if (!raiseWithRetries(*serial_, s.TXPort, sleep)) {
+        showMessage("Cannot open >" + s.TXPort + "< port, TXPort will be NONE now");
+        s.TXPort = "None";
+        saveSettings();
+        showPttActive();
+    }
+    sleep(s.TXDelay);
+}
+
+// Never opens a port: with none held there is nothing to lower.
+void CMainDlg::pttOff() {
+    if (serial_ && serial_->held()) serial_->lower();
+}
+
+// A transmitter must not stay keyed, nor the line-in muted, once the program ends.
+void CMainDlg::endTransmitAtShutdown() {
+    Settings& s = state_.settings;
+    if (s.MixerLineIn != 0 && state_.savedLineInLevel != -1) {
+        s.PlayVol = state_.savedLineInLevel;
+        state_.savedLineInLevel = -1;
+    }
+    pttOff();
+}
+
+void CMainDlg::showPttActive() {
+    const Settings& s = state_.settings;
+    const QString port = QString::fromStdString(s.TXPort);
+    const bool none = s.TXPort == "None";
+    const char* format = (!none && s.PTTActive == 1) ? "PTT Acti&ve is ON (%1)" : "PTT Acti&ve is OFF (%1)";
+    setCaption(Ctl::PttActive, QString(format).arg(port));
+    control(Ctl::PttActive)->setEnabled(!none);
+}
+
+void CMainDlg::OnPttActive() {
+    state_.settings.PTTActive = state_.settings.PTTActive == 1 ? 0 : 1;
+    showPttActive();
+    returnFocus();
+}
+
+void CMainDlg::showAutoPeriod() {
+    setCaption(Ctl::AutoPeriod, state_.settings.AutoPeriod ? "&Auto Period is ON" : "&Auto Period is OFF");
+}
+
+void CMainDlg::OnAutoPeriod() {
+    state_.settings.AutoPeriod = state_.settings.AutoPeriod == 1 ? 0 : 1;
+    showAutoPeriod();
+    returnFocus();
+}
+
+// One new second with AutoPeriod on: switch at a period boundary.
+void CMainDlg::runScheduler(const LocalTime& now) {
+    const SchedulerInput in{now.minute,
+                            now.second,
+                            state_.settings.Period,
+                            startFirstState(*static_cast<QCheckBox*>(control(Ctl::StartFirst))),
+                            state_.RecordState,
+                            state_.AutoSendIndex};
+    int32_t lastAction = state_.LastActionSecond;
+    const PeriodAction action = runPeriodScheduler(in, lastPeriodIndex_, lastAction);
+    state_.LastActionSecond = lastAction;
+    if (action == PeriodAction::Transmit) {
+        if (state_.RecordState == 1) OnRecord();
+        if (!shutDown_) OnSendText(state_.AutoSendIndex);
+    } else if (action == PeriodAction::Receive) {
+        OnSendStop();
+        if (state_.RecordState == 1) OnRecord();
+        if (!shutDown_) OnRecord();
+    }
+}

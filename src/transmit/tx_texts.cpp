@@ -1,0 +1,65 @@
+#include "transmit/tx_texts.h"
+
+namespace {
+
+std::string firstCharacters(const std::string& text, size_t limit) { return text.substr(0, limit); }
+
+}  // namespace
+
+void upperCase(std::string& text) {
+    if (text.empty() || text.size() > 100) return;
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+std::string expandMacros(const std::string& templateText, const Settings& s) {
+    std::string out;
+    auto append = [&out](const std::string& value) { out.append(value, 0, expandedTextLimit - out.size()); };
+    for (size_t i = 0; i < templateText.size() && out.size() < expandedTextLimit; ++i) {
+        const char c = templateText[i];
+        if (c != '%') {
+            out.push_back(c);
+            continue;
+        }
+        if (++i == templateText.size()) break;
+        switch (templateText[i]) {
+            case 'M':
+            case 'm':
+                append(s.NewCall);
+                break;
+            case 'T':
+            case 't':
+                append(s.ToRadio);
+                break;
+            case 'R':
+            case 'r':
+                append(s.Report);
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
+}
+
+std::string capitalsUpTo(const std::string& typed, size_t limit) {
+    std::string text = firstCharacters(typed, limit);
+    upperCase(text);
+    return text;
+}
+
+TxBoxText txBoxText(const std::string& typed) {
+    std::string shown = capitalsUpTo(typed, txBoxLimit);
+    if (shown.find('<') == std::string::npos) shown.push_back('<');
+    return {shown, firstCharacters(shown, txBoxLimit)};
+}
+
+int firstTemplateWithoutEnd(const Settings& s) {
+    for (int n = 1; n <= 6; ++n) {
+        if (s.TX[n - 1].find('<') == std::string::npos) return n;
+    }
+    return 0;
+}
+
+std::string templateEndMessage(int n) { return "Tx text " + std::to_string(n) + " must end with < sign !"; }

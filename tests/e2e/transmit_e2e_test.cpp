@@ -1,0 +1,283 @@
+// Sending through the real sound layer into the private server's null sink:
+// what the sink's monitor hears is the keyer's output on the transmit
+// channel, it decodes back to the text, and two stations on one sink take
+// turns by their clocks.
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "buffers/wav_file.h"
+#include "sound/rtaudio_backend.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+#include "tools/run_tool.h"
+#include "transmit/keyer.h"
+
+#include <gtest/gtest.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool runEventsUntil(const std::function<bool()>& done, int seconds = 30) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Records the null sink's monitor in stereo, 16 bits, on its own thread.
+class MonitorRecorder {
+public:
+    explicit MonitorRecorder(int32_t rate) {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 2};
+        const auto fragment = static_cast<uint32_t>(rate / 50 * 4);
+        const pa_buffer_attr attr{static_cast<uint32_t>(-1), static_cast<uint32_t>(-1),
+                                  static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), fragment};
+        int error = 0;
+        stream_ = pa_simple_new(nullptr, "pingvale-test", PA_STREAM_RECORD, "radio.monitor", "monitor", &spec,
+                                nullptr, &attr, &error);
+        if (!stream_) {
+            failure_ = pa_strerror(error);
+            return;
+        }
+        thread_ = std::thread([this, fragment] {
+            std::vector<int16_t> chunk(fragment / 2);
+            while (!stop_) {
+                int error = 0;
+                if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
+                std::lock_guard<std::mutex> hold(lock_);
+                frames_.insert(frames_.end(), chunk.begin(), chunk.end());
+            }
+        });
+    }
+    ~MonitorRecorder() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (stream_) pa_simple_free(stream_);
+    }
+    const std::string& failure() const { return failure_; }
+    size_t frames() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return frames_.size() / 2;
+    }
+    std::vector<int16_t> channel(int c) {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::vector<int16_t> out;
+        for (size_t i = static_cast<size_t>(c); i < frames_.size(); i += 2) out.push_back(frames_[i]);
+        return out;
+    }
+
+private:
+    pa_simple* stream_ = nullptr;
+    std::string failure_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<int16_t> frames_;  // left, right, left, ...
+};
+
+// One station: its own state, working directory and sound card.
+struct Station {
+    explicit Station(const std::function<void(Settings&)>& change) {
+        state.workingDir = dir.path();
+        Settings s;
+        setDefaultSettingValues(s, dir.path().string());
+        s.FullDuplex = 1;
+        s.TXPort = "None";
+        s.TXSpeed = 1000;
+        s.TXTone = 1000;
+        s.TXDelay = 0;
+        for (auto& t : s.TX) t = "<";
+        change(s);
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        card = makeRtAudioBackend();
+        window = std::make_unique<CMainDlg>(state, prompts, *card);
+    }
+    ~Station() {
+        if (window && !window->hasShutDown()) window->shutdown(0);
+    }
+    void click(Ctl id) { window->button(id)->click(); }
+
+    TempDir dir;
+    ScriptedPrompts prompts;
+    AppState state;
+    std::unique_ptr<AudioBackend> card;
+    std::unique_ptr<CMainDlg> window;
+};
+
+std::string decodeSamples(const TempDir& dir, const std::vector<int8_t>& samples, int32_t rate, int32_t speed,
+                          int32_t tone) {
+    const auto file = dir / "heard.wav";
+    if (!writeWavFile(file, samples.data(), static_cast<int32_t>(samples.size()), rate))
+        return "(not written)";
+    const ToolRun run =
+        runDecodeTool({file.string(), "--rate", std::to_string(rate), "--speed", std::to_string(speed),
+                       "--freq", std::to_string(tone), "--width", "500"});
+    return run.out;
+}
+
+TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    constexpr int32_t rate = 44100;  // the sink's own rate: nothing is resampled
+    for (int reverse : {0, 1}) {
+        SCOPED_TRACE(reverse ? "ReverseAudio" : "normal");
+        Station station([&](Settings& s) {
+            s.SampleRate = rate;
+            s.TXSpeed = 2000;
+            s.TX[0] = "QZ7XK <";
+            s.ReverseAudio = reverse;
+        });
+        ASSERT_TRUE(station.window->OnInitDialog());
+        MonitorRecorder monitor(rate);
+        ASSERT_EQ(monitor.failure(), "");
+        ASSERT_TRUE(runEventsUntil([&] { return monitor.frames() > rate / 5; }));
+
+        station.click(Ctl::Send1);
+        ASSERT_EQ(station.state.TxState, 1);
+        ASSERT_TRUE(runEventsUntil([&] { return monitor.frames() > static_cast<size_t>(3 * rate); }));
+        station.click(Ctl::SendStop);
+        station.window->shutdown(0);
+
+        const std::vector<int16_t> sent = monitor.channel(reverse ? 0 : 1);
+        const std::vector<int16_t> other = monitor.channel(reverse ? 1 : 0);
+        EXPECT_TRUE(std::all_of(other.begin(), other.end(), [](int16_t v) { return v == 0; }));
+
+        KeyerState k;
+        loadTxText(k, "QZ7XK <");
+        const KeyerSettings ks{rate, 2000, 1000};
+        fillTransmit(k, 1, ks, nullptr, 0);
+        std::vector<uint8_t> keyed(2 * rate);
+        fillTransmit(k, 1, ks, keyed.data(), static_cast<int32_t>(keyed.size()));
+
+        // Both start at their first sample off the middle line.
+        const auto firstSent = std::find_if(sent.begin(), sent.end(), [](int16_t v) { return v != 0; });
+        const auto firstKeyed = std::find_if(keyed.begin(), keyed.end(), [](uint8_t v) { return v != 128; });
+        ASSERT_NE(firstSent, sent.end()) << "nothing was sent";
+        // A late stream makes the server play silence in between, never
+        // anything else: every keyed sample must come, in order.
+        const size_t wanted = rate;
+        size_t matched = 0;
+        size_t inserted = 0;
+        auto at = firstSent;
+        for (; at != sent.end() && matched < wanted; ++at) {
+            const int expected = (static_cast<int>(firstKeyed[static_cast<ptrdiff_t>(matched)]) - 128) * 256;
+            if (*at == expected) {
+                ++matched;
+            } else if (*at == 0) {
+                ++inserted;
+            } else {
+                break;
+            }
+        }
+        EXPECT_EQ(matched, wanted) << "sample " << matched << " differs; " << inserted
+                                   << " silent samples between";
+
+        // What the sink heard decodes back to the text.
+        std::vector<int8_t> heard;
+        for (auto it = firstSent; it != sent.end() && heard.size() < static_cast<size_t>(2 * rate); ++it)
+            heard.push_back(static_cast<int8_t>(*it / 256));
+        const std::string decoded = decodeSamples(station.dir, heard, rate, 2000, 1000);
+        EXPECT_NE(decoded.find("QZ7XK QZ7XK"), std::string::npos) << decoded;
+    }
+}
+
+// Two stations whose clocks agree: one starts first, the other answers.
+TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    constexpr int32_t rate = 8000;
+    auto common = [](Settings& s) {
+        s.SampleRate = rate;
+        s.Period = 10;
+        s.AutoPeriod = 1;
+        s.LoopRecording = 0;
+    };
+    Station first([&](Settings& s) {
+        common(s);
+        s.TX[0] = "DE QZ7XK <";
+    });
+    Station second([&](Settings& s) {
+        common(s);
+        s.TX[0] = "DE QZ3RTW <";
+    });
+
+    // Both clocks read the same: 12:00:08 until both stations are up, then on.
+    std::optional<Clock::time_point> origin;
+    auto secondsPastNoon = [&origin] {
+        if (!origin) return 8;
+        return 8 + static_cast<int>(
+                       std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *origin).count());
+    };
+    auto clock = [secondsPastNoon] {
+        LocalTime t;
+        t.hour = 12;
+        const int s = secondsPastNoon();
+        t.minute = s / 60;
+        t.second = s % 60;
+        return t;
+    };
+    for (Station* st : {&first, &second}) {
+        st->window->setClockSource(clock);
+        ASSERT_TRUE(st->window->OnInitDialog());
+        st->click(Ctl::AutoSend1);
+        ASSERT_EQ(st->state.AutoSendIndex, 1);
+    }
+    static_cast<QCheckBox*>(first.window->control(Ctl::StartFirst))->setCheckState(Qt::Checked);
+    static_cast<QCheckBox*>(second.window->control(Ctl::StartFirst))->setCheckState(Qt::Unchecked);
+    origin = Clock::now();
+
+    // Periods 1 (12:00:10) and 2 (12:00:20), the periods in which each one began sending.
+    std::set<int> firstSent, secondSent;
+    bool firstWasSending = false, secondWasSending = false;
+    auto watch = [&](Station& st, bool& was, std::set<int>& periods) {
+        const bool now = st.state.TxState >= 1 && st.state.TxState <= 6;
+        if (now && !was) periods.insert(secondsPastNoon() / 10);
+        was = now;
+    };
+    runEventsUntil(
+        [&] {
+            watch(first, firstWasSending, firstSent);
+            watch(second, secondWasSending, secondSent);
+            return secondsPastNoon() >= 29;
+        },
+        60);
+    for (Station* st : {&first, &second}) {
+        st->click(Ctl::AutoPeriod);
+        if (st->state.RecordState == 1) st->click(Ctl::Record);
+        st->click(Ctl::SendStop);
+    }
+
+    EXPECT_EQ(secondSent, std::set<int>{1});
+    EXPECT_EQ(firstSent, std::set<int>{2});
+    for (Station* st : {&first, &second}) {
+        for (const auto& m : st->prompts.messages) ADD_FAILURE() << m.text << " (" << m.caption << ")";
+    }
+    auto mainBuffer = [](Station& st) {
+        const SampleBuffer& b = st.state.store.main();
+        return std::vector<int8_t>(b.data.get(), b.data.get() + b.length);
+    };
+    const std::string firstHeard = decodeSamples(first.dir, mainBuffer(first), rate, 1000, 1000);
+    const std::string secondHeard = decodeSamples(second.dir, mainBuffer(second), rate, 1000, 1000);
+    EXPECT_NE(firstHeard.find("QZ3RTW"), std::string::npos) << firstHeard;
+    EXPECT_EQ(firstHeard.find("QZ7XK"), std::string::npos) << firstHeard;
+    EXPECT_NE(secondHeard.find("QZ7XK"), std::string::npos) << secondHeard;
+    EXPECT_EQ(secondHeard.find("QZ3RTW"), std::string::npos) << secondHeard;
+}
+
+}  // namespace
