@@ -13,6 +13,7 @@ public:
     virtual void recordingEnded() = 0;
     // Playback ended after an output error. Play and Pick go back up.
     virtual void playbackEnded() = 0;
-    // An "Error" message box for the operator.
-    virtual void workerFailed(const std::string& text) = 0;
+    // An "Error" message box for the operator; `reason` is the system's own
+    // explanation, empty when there is none.
+    virtual void workerFailed(const std::string& text, const std::string& reason) = 0;
 };
