@@ -29,6 +29,9 @@ bool isCapture(SoundPair pair) { return pair == SoundPair::Capture; }
 struct StreamRings {
     CaptureRing* capture = nullptr;
     OutputRing* outputs[2] = {nullptr, nullptr};
+    // PulseAudio warns only when a read or write fails; ALSA warns at every
+    // recovered overrun too, and a lost ALSA device is caught by its rate.
+    bool warningsFail = true;
 
     void fail(const char* reason) const {
         if (capture) capture->fail(reason);
@@ -61,6 +64,7 @@ thread_local const StreamRings* reportingStream = nullptr;
 
 void onStreamError(RtAudioError::Type type, const std::string& text) {
     if (type == RtAudioError::DEBUG_WARNING || !reportingStream) return;
+    if (type == RtAudioError::WARNING && !reportingStream->warningsFail) return;
     reportingStream->fail(text.c_str());
 }
 
@@ -305,6 +309,7 @@ private:
                 // Set while no callback of this direction exists; the stream's
                 // thread is made by openStream.
                 s.rings.clear();
+                s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
                 if (capture) {
                     inputRatio_ = ratio;
                     inputSum_ = 0;

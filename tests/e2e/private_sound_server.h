@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 // A PulseAudio server of the test's own, with a null sink, in its own runtime
 // folder: it can be killed and started again without touching the server the

@@ -9,9 +9,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <QAbstractButton>
 #include <QApplication>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -94,7 +94,8 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
     tone.length = 20 * rate;
     tone.data = std::make_unique<int8_t[]>(static_cast<size_t>(tone.length));
     for (int32_t i = 0; i < tone.length; ++i)
-        tone.data[i] = static_cast<int8_t>(std::lround(100 * std::sin(2 * M_PI * (300 + i / 40.0) * i / rate)));
+        tone.data[i] =
+            static_cast<int8_t>(std::lround(100 * std::sin(2 * M_PI * (300 + i / 40.0) * i / rate)));
     tone.viewStart = 0;
     window->button(Ctl::Record)->click();
     window->button(static_cast<Ctl>(1001))->click();
@@ -135,8 +136,9 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
     // The server comes back: Record opens the devices again.
     ASSERT_TRUE(server.start());
     window->button(Ctl::Record)->click();
-    ASSERT_EQ(state.RecordState, 1) << (prompts.messages.empty() ? "" : prompts.messages.back().text + ": " +
-                                                                            prompts.messages.back().detail);
+    ASSERT_EQ(state.RecordState, 1) << (prompts.messages.empty() ? ""
+                                                                 : prompts.messages.back().text + ": " +
+                                                                       prompts.messages.back().detail);
     ASSERT_TRUE(runEventsUntil([&] { return state.CaptureWritePos >= rate; }));
     window->button(Ctl::Record)->click();
     EXPECT_EQ(state.RecordState, 0);
