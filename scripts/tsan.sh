@@ -21,7 +21,10 @@ cmake --build "$build" -j2 --target "${tests[@]}"
 # shellcheck source=private_sound_server.sh
 . "$here/scripts/private_sound_server.sh"
 
-export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
+# Qt, PulseAudio and RtAudio are not built with ThreadSanitizer and order
+# their threads with primitives it cannot see; only the program's own code
+# is judged (ignore_noninstrumented_modules).
+export TSAN_OPTIONS="suppressions=$here/scripts/tsan.supp ignore_noninstrumented_modules=1 exitcode=66 second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
 failed=()
 for t in "${tests[@]}"; do
