@@ -120,7 +120,9 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
             EXPECT_FALSE(m.detail.empty()) << m.text;
         }
     }
-    ASSERT_TRUE(runEventsUntil([&] { return state.PlayState == 0; }));
+    ASSERT_TRUE(runEventsUntil([&] {
+        return state.PlayState == 0 && hasErrorMessage(prompts, "Playback stopped: the sound device failed.");
+    }));
 
     // Idle afterwards: no thread spins on the dead streams.
     const double cpuFrom = processCpuSeconds();
