@@ -23,7 +23,7 @@ struct CountedEvents : SoundEvents {
     std::atomic<int> failures{0};
     void recordingEnded() override {}
     void playbackEnded() override {}
-    void workerFailed(const std::string& t) override {
+    void workerFailed(const std::string& t, const std::string&) override {
         std::fprintf(stderr, "worker: %s\n", t.c_str());
         ++failures;
     }

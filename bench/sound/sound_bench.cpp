@@ -8,11 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,8 +22,8 @@ struct CountedEvents : SoundEvents {
     std::atomic<int> failures{0};
     void recordingEnded() override {}
     void playbackEnded() override {}
-    void workerFailed(const std::string& text) override {
-        std::fprintf(stderr, "worker: %s\n", text.c_str());
+    void workerFailed(const std::string& text, const std::string& reason) override {
+        std::fprintf(stderr, "worker: %s (%s)\n", text.c_str(), reason.c_str());
         ++failures;
     }
 };
@@ -132,6 +134,28 @@ void BM_FillPlaybackHalf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FillPlaybackHalf)->Unit(benchmark::kMicrosecond);
+
+// What an output callback does for one 20 ms chunk at 44100 Hz: both rings
+// pulled (failure check and refill acquire included) and mixed.
+void BM_MixOutputChunk(benchmark::State& state) {
+    OutputRing playback;
+    OutputRing transmit;
+    for (OutputRing* ring : {&playback, &transmit}) {
+        ring->setAttached(true);
+        std::fill(ring->lock(0), ring->lock(0) + OutputRing::size, uint8_t{150});
+        ring->unlock();
+        ring->play();
+    }
+    transmit.setChannel(OutputRing::Right);
+    constexpr int32_t frames = 882;
+    std::vector<int16_t> out(2 * frames);
+    std::vector<uint8_t> scratch(2 * frames);
+    for (auto _ : state) {
+        mixOutput(playback, transmit, out.data(), frames, scratch.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixOutputChunk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -43,13 +43,17 @@ bool CaptureWorker::poll() {
         beginPass();
         if (!inPass_) return true;
     }
+    CaptureRing& ring = audio_.captureRing();
     int32_t now = app_.RecordState.load();
+    if (now == 1 && ring.failed()) {
+        endAfterFailure();
+        return true;
+    }
     if (now == 1) {
         takeDueBlock();
         now = app_.RecordState.load();
         if (now == 1) return true;
     }
-    CaptureRing& ring = audio_.captureRing();
     inPass_ = false;
     if (now == -100) {
         app_.RecordState.store(0);
@@ -68,7 +72,7 @@ void CaptureWorker::beginPass() {
     app_.CaptureWritePos.store(0);
     if (!audio_.captureRing().start()) {
         // The operator's side buffers outlive a capture that cannot start.
-        events_.workerFailed("Cannot Start Recording");
+        events_.workerFailed("Cannot Start Recording", audio_.captureRing().failureReason());
         endPass(true);
         return;
     }
@@ -91,12 +95,15 @@ void CaptureWorker::takeDueBlock() {
     }
 }
 
-void CaptureWorker::takeBlock(int32_t offset) {
-    audio_.captureRing().read(offset, CaptureRing::blockSize, raw_.data());
-    for (size_t i = 0; i < raw_.size(); ++i) block_[i] = capturedToSample(raw_[i]);
+void CaptureWorker::takeBlock(int32_t offset) { takeSamples(offset, CaptureRing::blockSize); }
+
+void CaptureWorker::takeSamples(int32_t offset, int32_t count) {
+    audio_.captureRing().read(offset, count, raw_.data());
+    for (int32_t i = 0; i < count; ++i)
+        block_[static_cast<size_t>(i)] = capturedToSample(raw_[static_cast<size_t>(i)]);
     const bool loop = app_.settings.LoopRecording != 0;
-    const int32_t next = storeCapturedBlock(app_.store.main(), app_.CaptureWritePos.load(), block_.data(),
-                                            CaptureRing::blockSize, loop);
+    const int32_t next =
+        storeCapturedBlock(app_.store.main(), app_.CaptureWritePos.load(), block_.data(), count, loop);
     if (next >= 0) {
         app_.CaptureWritePos.store(next);
         return;
@@ -104,6 +111,25 @@ void CaptureWorker::takeBlock(int32_t offset) {
     // Full: the rest of the block is dropped and the pass ends.
     int32_t recording = 1;
     app_.RecordState.compare_exchange_strong(recording, -2);
+}
+
+// The stream died: what it delivered before is kept, then the pass ends.
+void CaptureWorker::endAfterFailure() {
+    CaptureRing& ring = audio_.captureRing();
+    constexpr int32_t block = CaptureRing::blockSize;
+    const int32_t next = phase_ * block;
+    int32_t pending = (ring.readPosition() - next + CaptureRing::size) % CaptureRing::size;
+    for (int32_t offset = next; pending > 0 && app_.RecordState.load() == 1;) {
+        const int32_t n = std::min(pending, block);
+        takeSamples(offset, n);
+        offset = (offset + n) % CaptureRing::size;
+        pending -= n;
+    }
+    ring.stop();
+    inPass_ = false;
+    events_.workerFailed("Recording stopped: the sound device failed.", ring.failureReason());
+    if (app_.RecordState.load() == -100) return;
+    endPass(true);
 }
 
 void CaptureWorker::endPass(bool endedByItself) {

@@ -31,6 +31,8 @@ private:
     void beginPass();
     void takeDueBlock();
     void takeBlock(int32_t offset);
+    void takeSamples(int32_t offset, int32_t count);
+    void endAfterFailure();
     void endPass(bool endedByItself);
 
     AppState& app_;

@@ -42,8 +42,8 @@ public:
         });
     }
 
-    void workerFailed(const std::string& text) override {
-        post([text](CMainDlg& w) { w.prompts().message(text, "Error", {}); });
+    void workerFailed(const std::string& text, const std::string& reason) override {
+        post([text, reason](CMainDlg& w) { w.prompts().message(text, "Error", reason); });
     }
 
 private:
@@ -125,17 +125,16 @@ void CMainDlg::OnRecord() {
         state_.LastActionSecond = secondsPastTheHour();
         OnSendStop();
         if (state_.store.activeIndex != mainBufferIndex) selectBuffer(mainBufferIndex);
-        if (s.FullDuplex == 0) {
-            OnStop();
-            if (createCapturePair(audio_, s.SampleRate, messagesOf(*this)) != 0) {
-                shutdown(1);
-                return;
-            }
+        if (s.FullDuplex == 0) OnStop();
+        // A missing sound server is shown and Record stays up: the operator
+        // may start the server and press Record again.
+        if (!pairNeedsMaking(audio_, SoundPair::Capture, s) ||
+            createCapturePair(audio_, s.SampleRate, messagesOf(*this)) == 0) {
+            state_.CaptureWritePos = 0;
+            state_.RecordState = 1;
+            setCaption(Ctl::Record, "*&Record*");
+            setPressed(Ctl::Record, true);
         }
-        state_.CaptureWritePos = 0;
-        state_.RecordState = 1;
-        setCaption(Ctl::Record, "*&Record*");
-        setPressed(Ctl::Record, true);
     } else if (state_.RecordState == 1) {
         state_.RecordState = -1;
         soundEngine_->waitForAnswer(state_.RecordState);
@@ -152,12 +151,11 @@ void CMainDlg::OnRecord() {
 void CMainDlg::startPlayback(int32_t playState, int32_t start, const char* deviceMessage) {
     OnStop();
     const Settings& s = state_.settings;
-    if (s.FullDuplex == 0) {
-        if (createOutputPair(audio_, SoundPair::Playback, s.SampleRate, deviceMessage,
-                             "CreateSoundBuffer failed (Play)", messagesOf(*this)) != 0) {
-            shutdown(1);
-            return;
-        }
+    if (pairNeedsMaking(audio_, SoundPair::Playback, s) &&
+        createOutputPair(audio_, SoundPair::Playback, s.SampleRate, deviceMessage,
+                         "CreateSoundBuffer failed (Play)", messagesOf(*this)) != 0) {
+        returnFocus();
+        return;
     }
     if (playState == 1) state_.PlayShownPos = start;
     fillPlayback(state_, nullptr, start);

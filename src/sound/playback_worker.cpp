@@ -31,6 +31,10 @@ bool PlaybackWorker::poll() {
         if (!startOutput()) return true;
     }
     state = app_.PlayState.load();
+    if (isPlaying(state) && ring.failed()) {
+        fail("Playback stopped: the sound device failed.", ring.failureReason());
+        return true;
+    }
     if (isPlaying(state) && ring.playing()) {
         if (!refillDueHalves()) return true;
         const SampleBuffer& b = app_.store.active();
@@ -58,10 +62,11 @@ bool PlaybackWorker::startOutput() {
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Right : OutputRing::Left);
     uint8_t* all = ring.lock(0);
     if (!all) {
-        fail("playbuffer->Lock failed");
+        fail("playbuffer->Lock failed", {});
         return false;
     }
     fillPlayback(app_, all, OutputRing::size);
+    ring.unlock();
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -83,16 +88,17 @@ bool PlaybackWorker::refillDueHalves() {
         }
         uint8_t* target = ring.lock(offset);
         if (!target) {
-            fail("playbuffer->Lock failed (in1)");
+            fail("playbuffer->Lock failed (in1)", {});
             return false;
         }
         fillPlayback(app_, target, OutputRing::half);
+        ring.unlock();
         firstHalfNext_ = !firstHalfNext_;
     }
 }
 
-void PlaybackWorker::fail(const char* text) {
-    events_.workerFailed(text);
+void PlaybackWorker::fail(const char* text, const std::string& reason) {
+    events_.workerFailed(text, reason);
     audio_.playbackRing().stop();
     running_ = false;
     int32_t state = app_.PlayState.load();

@@ -4,6 +4,8 @@
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
 
+#include <string>
+
 // The playback worker: keeps the 40000-sample playback ring filled from
 // `fillPlayback`, one half at a time, while `PlayState` is 1 or 2.
 class PlaybackWorker {
@@ -18,7 +20,7 @@ public:
 private:
     bool startOutput();
     bool refillDueHalves();
-    void fail(const char* text);
+    void fail(const char* text, const std::string& reason);
 
     AppState& app_;
     AudioBackend& audio_;

@@ -5,6 +5,8 @@
 // only the direction in use.
 #include "sound/rtaudio_backend.h"
 
+#include "sound/rate_guard.h"
+
 #include <RtAudio.h>
 #include <alsa/asoundlib.h>
 #include <pulse/error.h>
@@ -22,6 +24,61 @@ constexpr unsigned maxChunk = 4096;  // device frames handled per pass of a call
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 bool isCapture(SoundPair pair) { return pair == SoundPair::Capture; }
+
+// Where the rings of one stream go: a failure of the stream fails them all.
+struct StreamRings {
+    CaptureRing* capture = nullptr;
+    OutputRing* outputs[2] = {nullptr, nullptr};
+    // PulseAudio warns only when a read or write fails; ALSA warns at every
+    // recovered overrun too, and a lost ALSA device is caught by its rate.
+    bool warningsFail = true;
+
+    void fail(const char* reason) const {
+        if (capture) capture->fail(reason);
+        for (OutputRing* r : outputs) {
+            if (r) r->fail(reason);
+        }
+    }
+    bool failed() const {
+        if (capture && capture->failed()) return true;
+        for (OutputRing* r : outputs) {
+            if (r && r->failed()) return true;
+        }
+        return false;
+    }
+    std::string reason() const {
+        if (capture) return capture->failureReason();
+        return outputs[0] ? outputs[0]->failureReason() : std::string();
+    }
+    void clear() const {
+        if (capture) capture->clearFailure();
+        for (OutputRing* r : outputs) {
+            if (r) r->clearFailure();
+        }
+    }
+};
+
+// RtAudio's error callback carries no user pointer, so each thread that runs
+// a stream (its callback thread, or a device call) names the stream here.
+thread_local const StreamRings* reportingStream = nullptr;
+
+void onStreamError(RtAudioError::Type type, const std::string& text) {
+    if (type == RtAudioError::DEBUG_WARNING || !reportingStream) return;
+    if (type == RtAudioError::WARNING && !reportingStream->warningsFail) return;
+    reportingStream->fail(text.c_str());
+}
+
+// Names `rings` as the stream whose errors this thread reports, for a scope.
+class ReportingTo {
+public:
+    explicit ReportingTo(const StreamRings& rings) : previous_(reportingStream) { reportingStream = &rings; }
+    ~ReportingTo() { reportingStream = previous_; }
+    ReportingTo(const ReportingTo&) = delete;
+    ReportingTo& operator=(const ReportingTo&) = delete;
+
+private:
+    const StreamRings* previous_;
+};
 
 // The default device of one direction on one API; empty reason when found.
 struct DeviceChoice {
@@ -101,7 +158,12 @@ unsigned deviceRateFor(RtAudio& audio, unsigned device, int32_t rate) {
 
 class RtAudioBackend : public AudioBackend {
 public:
-    RtAudioBackend() { snd_lib_error_set_handler(ignoreAlsaError); }
+    RtAudioBackend() {
+        snd_lib_error_set_handler(ignoreAlsaError);
+        input_.rings.capture = &capture_;
+        output_.rings.outputs[0] = &playback_;
+        output_.rings.outputs[1] = &transmit_;
+    }
     ~RtAudioBackend() override {
         for (SoundPair p : {SoundPair::Capture, SoundPair::Playback, SoundPair::Transmit}) releaseDevice(p);
     }
@@ -133,26 +195,19 @@ public:
     DeviceResult createDevice(SoundPair pair) override {
         std::lock_guard lock(mutex_);
         Stream& s = streamFor(pair);
-        if (!s.audio) {
-            const DeviceChoice c = chooseApi(isCapture(pair));
-            if (!c.reason.empty()) return DeviceResult::failure(c.reason);
-            try {
-                s.api = c.api;
-                s.audio = std::make_unique<RtAudio>(c.api);
-                s.audio->showWarnings(false);
-            } catch (const RtAudioError& e) {
-                s.audio.reset();
-                return DeviceResult::failure(e.getMessage());
-            }
-        }
-        devices_[index(pair)] = true;
-        return {};
+        dropIfFailed(s);
+        const DeviceResult r = makeAudio(s, isCapture(pair));
+        if (r.ok) devices_[index(pair)] = true;
+        return r;
     }
 
     DeviceResult createBuffer(SoundPair pair, int32_t rate) override {
         std::lock_guard lock(mutex_);
         if (!devices_[index(pair)]) return DeviceResult::failure("no device");
         Stream& s = streamFor(pair);
+        // A stream that died is opened afresh, on a device chosen afresh.
+        dropIfFailed(s);
+        if (const DeviceResult r = makeAudio(s, isCapture(pair)); !r.ok) return r;
         if (s.open && s.rate != rate) {
             if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
             closeStream(s);
@@ -192,6 +247,7 @@ private:
         bool open = false;
         int32_t rate = 0;
         unsigned ratio = 1;  // device frames per program sample
+        StreamRings rings;
     };
 
     static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
@@ -203,6 +259,29 @@ private:
         if (isCapture(pair)) return false;
         const SoundPair other = pair == SoundPair::Playback ? SoundPair::Transmit : SoundPair::Playback;
         return devices ? devices_[index(other)] : buffers_[index(other)];
+    }
+
+    DeviceResult makeAudio(Stream& s, bool capture) {
+        if (s.audio) return {};
+        const DeviceChoice c = chooseApi(capture);
+        if (!c.reason.empty()) return DeviceResult::failure(c.reason);
+        try {
+            s.api = c.api;
+            s.audio = std::make_unique<RtAudio>(c.api);
+            s.audio->showWarnings(false);
+        } catch (const RtAudioError& e) {
+            s.audio.reset();
+            return DeviceResult::failure(e.getMessage());
+        }
+        return {};
+    }
+
+    // Closes a failed stream and lets its RtAudio object go; the rings stay
+    // failed until their buffers are made again.
+    void dropIfFailed(Stream& s) {
+        if (!s.audio || !s.rings.failed()) return;
+        closeStream(s);
+        s.audio.reset();
     }
 
     void releaseBufferLocked(SoundPair pair) {
@@ -218,12 +297,31 @@ private:
     }
 
     DeviceResult openStream(Stream& s, bool capture, int32_t rate, bool start) {
+        const ReportingTo reporting(s.rings);
         try {
             RtAudio& audio = *s.audio;
             RtAudio::StreamParameters params;
             params.deviceId = capture ? audio.getDefaultInputDevice() : audio.getDefaultOutputDevice();
             params.nChannels = capture ? 1 : 2;
             const unsigned deviceRate = deviceRateFor(audio, params.deviceId, rate);
+            const unsigned ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
+            if (start) {
+                // Set while no callback of this direction exists; the stream's
+                // thread is made by openStream.
+                s.rings.clear();
+                s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
+                if (capture) {
+                    inputRatio_ = ratio;
+                    inputSum_ = 0;
+                    inputCount_ = 0;
+                    inputGuard_.start(deviceRate, RateGuard::Clock::now());
+                } else {
+                    outputRatio_ = ratio;
+                    repeatLeft_ = 0;
+                    mixedNext_ = mixedCount_ = 0;
+                    outputGuard_.start(deviceRate, RateGuard::Clock::now());
+                }
+            }
             unsigned frames = std::min(maxChunk, deviceRate / 50);
             RtAudio::StreamOptions options;
             options.streamName = "Pingvale";
@@ -231,26 +329,21 @@ private:
             options.numberOfBuffers = 4;
             if (capture) {
                 audio.openStream(nullptr, &params, RTAUDIO_SINT16, deviceRate, &frames,
-                                 &RtAudioBackend::onInput, this, &options);
+                                 &RtAudioBackend::onInput, this, &options, &onStreamError);
             } else {
                 audio.openStream(&params, nullptr, RTAUDIO_SINT16, deviceRate, &frames,
-                                 &RtAudioBackend::onOutput, this, &options);
+                                 &RtAudioBackend::onOutput, this, &options, &onStreamError);
             }
             s.open = true;
             s.rate = rate;
-            s.ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
+            s.ratio = ratio;
             if (!start) return {};
-            // No callback of this direction runs yet.
-            if (capture) {
-                inputRatio_ = s.ratio;
-                inputSum_ = 0;
-                inputCount_ = 0;
-            } else {
-                outputRatio_ = s.ratio;
-                repeatLeft_ = 0;
-                mixedNext_ = mixedCount_ = 0;
-            }
             audio.startStream();
+            if (s.rings.failed()) {
+                const std::string why = s.rings.reason();
+                closeStream(s);
+                return DeviceResult::failure(why);
+            }
             return {};
         } catch (const RtAudioError& e) {
             closeStream(s);
@@ -260,6 +353,7 @@ private:
 
     void closeStream(Stream& s) {
         if (!s.audio) return;
+        const ReportingTo reporting(s.rings);
         try {
             if (s.audio->isStreamRunning()) s.audio->stopStream();
             if (s.audio->isStreamOpen()) s.audio->closeStream();
@@ -269,8 +363,15 @@ private:
     }
 
     // Audio callbacks: no locks, no allocation; fixed scratch space only.
+    // Both return 2 (abort: the stream's thread then sleeps) once the stream failed.
     static int onInput(void*, void* input, unsigned frames, double, RtAudioStreamStatus, void* user) {
         auto* self = static_cast<RtAudioBackend*>(user);
+        reportingStream = &self->input_.rings;
+        if (self->capture_.failed()) return 2;
+        if (self->inputGuard_.exceeded(frames, RateGuard::Clock::now())) {
+            self->capture_.fail("the sound device delivers samples far faster than its clock");
+            return 2;
+        }
         const auto* in = static_cast<const int16_t*>(input);
         const unsigned ratio = self->inputRatio_;
         unsigned made = 0;
@@ -293,6 +394,13 @@ private:
     static int onOutput(void* output, void*, unsigned frames, double, RtAudioStreamStatus, void* user) {
         auto* self = static_cast<RtAudioBackend*>(user);
         auto* out = static_cast<int16_t*>(output);
+        reportingStream = &self->output_.rings;
+        const bool tooFast = self->outputGuard_.exceeded(frames, RateGuard::Clock::now());
+        if (tooFast) self->output_.rings.fail("the sound device takes samples far faster than its clock");
+        if (tooFast || self->output_.rings.failed()) {
+            std::fill(out, out + 2 * frames, int16_t{0});
+            return 2;
+        }
         const unsigned ratio = self->outputRatio_;
         for (unsigned i = 0; i < frames; ++i) {
             if (self->repeatLeft_ == 0) {
@@ -325,8 +433,10 @@ private:
     unsigned inputRatio_ = 1;
     int32_t inputSum_ = 0;
     unsigned inputCount_ = 0;
+    RateGuard inputGuard_;
     std::array<uint8_t, maxChunk> inputScratch_{};
     unsigned outputRatio_ = 1;
+    RateGuard outputGuard_;
     unsigned repeatLeft_ = 0;
     unsigned mixedNext_ = 0;
     unsigned mixedCount_ = 0;

@@ -106,6 +106,11 @@ int createOutputPair(AudioBackend& audio, SoundPair pair, int32_t sampleRate,
     return 0;
 }
 
+bool pairNeedsMaking(AudioBackend& audio, SoundPair pair, const Settings& settings) {
+    if (settings.FullDuplex == 0) return true;
+    return pair == SoundPair::Capture ? audio.captureRing().failed() : audio.outputRing(pair).failed();
+}
+
 void releasePair(AudioBackend& audio, SoundPair pair) {
     audio.releaseBuffer(pair);
     audio.releaseDevice(pair);

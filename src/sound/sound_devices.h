@@ -36,3 +36,7 @@ int createOutputPair(AudioBackend& audio, SoundPair pair, int32_t sampleRate,
                      const std::string& deviceMessage, const std::string& bufferMessage,
                      const ShowSoundMessage& show);
 void releasePair(AudioBackend& audio, SoundPair pair);
+
+// The objects of `pair` are to be made before a command uses them: always in
+// half duplex, and in full duplex once their stream has failed.
+bool pairNeedsMaking(AudioBackend& audio, SoundPair pair, const Settings& settings);

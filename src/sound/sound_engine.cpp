@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 
 SoundEngine::SoundEngine(AppState& app, AudioBackend& audio, SoundEvents& events)
@@ -16,10 +17,14 @@ SoundEngine::~SoundEngine() { quitWorkers(); }
 
 namespace {
 
-// The highest real-time priority the system grants; refused, the thread keeps its own.
+// A modest real-time priority: above ordinary programs so a busy desktop
+// does not starve the rings, far below the system's own real-time threads,
+// so a worker gone wrong cannot freeze the machine. Refused, the thread keeps
+// its ordinary priority.
 void raiseToTimeCritical() {
     sched_param param{};
-    param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    param.sched_priority =
+        std::clamp(workerPriority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
@@ -43,6 +48,18 @@ void SoundEngine::startWorkers() {
         capture_.run();
     });
     started_ = true;
+}
+
+std::vector<int> SoundEngine::workerPriorities() {
+    std::vector<int> priorities;
+    for (std::thread* t : {&playbackThread_, &transmitThread_, &captureThread_}) {
+        if (!t->joinable()) continue;
+        int policy = 0;
+        sched_param param{};
+        pthread_getschedparam(t->native_handle(), &policy, &param);
+        priorities.push_back(policy == SCHED_FIFO || policy == SCHED_RR ? param.sched_priority : 0);
+    }
+    return priorities;
 }
 
 void SoundEngine::quitWorkers() {

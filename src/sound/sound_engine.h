@@ -9,6 +9,10 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
+
+// The real-time priority asked for the workers (SCHED_FIFO).
+inline constexpr int workerPriority = 10;
 
 // The worker threads of the sound engine, started once and ended at shutdown.
 class SoundEngine {
@@ -24,6 +28,8 @@ public:
     // Asks every worker to quit, waits for each answer, joins the threads.
     void quitWorkers();
     bool workersRunning() const { return started_; }
+    // Each running worker's real-time priority, 0 for an ordinary thread.
+    std::vector<int> workerPriorities();
 
     // Waits until the worker owning `runState` has answered 0. Answers itself
     // when no worker runs, so a stop never hangs.

@@ -15,6 +15,7 @@ public:
     virtual void playbackEnded() = 0;
     // Sending ended after an output error. Send and Tune go back up.
     virtual void transmitEnded() {}
-    // An "Error" message box for the operator.
-    virtual void workerFailed(const std::string& text) = 0;
+    // An "Error" message box for the operator; `reason` is the system's own
+    // explanation, empty when there is none.
+    virtual void workerFailed(const std::string& text, const std::string& reason) = 0;
 };

@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+void StreamFailure::set(const char* reason) {
+    int expected = clearState;
+    if (!state_.compare_exchange_strong(expected, writingState, std::memory_order_acq_rel)) return;
+    const size_t n = std::min(std::strlen(reason), reason_.size() - 1);
+    std::memcpy(reason_.data(), reason, n);
+    reason_[n] = '\0';
+    state_.store(failedState, std::memory_order_release);
+}
+
+std::string StreamFailure::reason() const { return failed() ? std::string(reason_.data()) : std::string(); }
+
 bool CaptureRing::start() {
     if (!attached()) return false;
     blocksTaken_.store(0, std::memory_order_relaxed);
@@ -24,11 +35,12 @@ void CaptureRing::read(int32_t offset, int32_t count, uint8_t* dest) {
 
 void CaptureRing::setAttached(bool attached) {
     if (!attached) stop();
+    if (attached) failure_.clear();
     attached_.store(attached, std::memory_order_release);
 }
 
 void CaptureRing::deliver(const uint8_t* samples, int32_t count) {
-    if (!capturing_.load(std::memory_order_acquire)) return;
+    if (failed() || !capturing_.load(std::memory_order_acquire)) return;
     const uint32_t generation = generation_.load(std::memory_order_acquire);
     int32_t cursor = cursor_.load(std::memory_order_relaxed);
     if (generation != seenGeneration_) {
@@ -69,10 +81,17 @@ int32_t OutputRing::position() const {
     return pending >= 0 ? pending : cursor_.load(std::memory_order_acquire);
 }
 
+void OutputRing::setAttached(bool attached) {
+    if (attached) failure_.clear();
+    attached_.store(attached, std::memory_order_release);
+}
+
 void OutputRing::pull(uint8_t* out, int32_t count) {
+    // Pairs with `unlock`: every refill the worker finished is seen whole.
+    written_.load(std::memory_order_acquire);
     const int32_t pending = pendingPosition_.exchange(-1, std::memory_order_acq_rel);
     int32_t cursor = pending >= 0 ? pending : cursor_.load(std::memory_order_relaxed);
-    if (!playing()) {
+    if (!playing() || failed()) {
         std::memset(out, 128, static_cast<size_t>(count));
         if (pending >= 0) cursor_.store(cursor, std::memory_order_release);
         return;

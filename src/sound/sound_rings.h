@@ -1,11 +1,38 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 // The rings between the sound device and the workers. The device side (an
 // audio callback, or the test clock) and the worker side meet only through
 // atomic cursors and flags: one writer each, no locks, no allocation.
+//
+// A stream that fails under the program (the sound server dies, a card is
+// pulled, a callback runs far ahead of the clock) marks every ring on it
+// failed, with the system's reason. From then on the device side moves
+// nothing: a capture ring takes no samples, an output ring plays silence.
+// Each worker checks `failed()` on its ring every round; when it is set the
+// worker stops its ring, ends its recording, playback or sending with an
+// "Error" message that carries `failureReason()`, and goes idle. The next
+// command makes the buffer again (`createBuffer`), which reopens the stream
+// and clears the failure.
+
+// The failure of the stream under a ring. Set once by the device side (an
+// audio callback may set it: no allocation), read by the worker side.
+class StreamFailure {
+public:
+    void set(const char* reason);  // the first reason stays
+    bool failed() const { return state_.load(std::memory_order_acquire) == failedState; }
+    std::string reason() const;  // empty while not failed
+    void clear() { state_.store(clearState, std::memory_order_release); }
+
+private:
+    static constexpr int clearState = 0, writingState = 1, failedState = 2;
+    std::atomic<int> state_{clearState};
+    std::array<char, 256> reason_{};
+};
 
 // The looping capture ring. The device writes unsigned 8-bit samples at its
 // cursor while capturing; the capture worker reads blocks behind it.
@@ -28,11 +55,17 @@ public:
     int64_t samplesCaptured() const { return samplesCaptured_.load(std::memory_order_relaxed); }
 
     // Device side.
-    void setAttached(bool attached);  // a capture buffer exists (a stream is open)
+    void setAttached(bool attached);  // a capture buffer exists (a stream is open); clears a failure
     bool attached() const { return attached_.load(std::memory_order_acquire); }
     void deliver(const uint8_t* samples, int32_t count);
 
+    void fail(const char* reason) { failure_.set(reason); }
+    bool failed() const { return failure_.failed(); }
+    std::string failureReason() const { return failure_.reason(); }
+    void clearFailure() { failure_.clear(); }
+
 private:
+    StreamFailure failure_;
     uint8_t data_[size] = {};
     std::atomic<int32_t> cursor_{0};
     std::atomic<bool> capturing_{false};
@@ -57,8 +90,9 @@ public:
     enum Channel : int32_t { Left = 0, Right = 1 };
 
     // Worker side: where samples go from `offset` on; null when no output
-    // buffer exists.
+    // buffer exists. `unlock` hands what was written to the device side.
     uint8_t* lock(int32_t offset);
+    void unlock() { written_.fetch_add(1, std::memory_order_release); }
     void setPosition(int32_t position);
     void play() { playing_.store(true, std::memory_order_release); }
     void stop() { playing_.store(false, std::memory_order_release); }
@@ -67,12 +101,19 @@ public:
     void setChannel(Channel c) { channel_.store(c, std::memory_order_relaxed); }
     Channel channel() const { return static_cast<Channel>(channel_.load(std::memory_order_relaxed)); }
 
-    // Device side: the next `count` samples, 128 (silence) while stopped.
-    void setAttached(bool attached) { attached_.store(attached, std::memory_order_release); }
+    // Device side: the next `count` samples, 128 (silence) while stopped or failed.
+    void setAttached(bool attached);  // clears a failure
     bool attached() const { return attached_.load(std::memory_order_acquire); }
     void pull(uint8_t* out, int32_t count);
 
+    void fail(const char* reason) { failure_.set(reason); }
+    bool failed() const { return failure_.failed(); }
+    std::string failureReason() const { return failure_.reason(); }
+    void clearFailure() { failure_.clear(); }
+
 private:
+    StreamFailure failure_;
+    std::atomic<uint32_t> written_{0};  // bumped by every unlock
     uint8_t data_[size] = {};
     std::atomic<int32_t> cursor_{0};
     std::atomic<int32_t> pendingPosition_{-1};

@@ -25,6 +25,15 @@ void TestAudioBackend::advance(int32_t samples, int32_t chunk) {
     }
 }
 
+void TestAudioBackend::failStream(SoundPair pair, const std::string& reason) {
+    if (pair == SoundPair::Capture) {
+        capture_.fail(reason.c_str());
+        return;
+    }
+    playback_.fail(reason.c_str());
+    transmit_.fail(reason.c_str());
+}
+
 DeviceResult TestAudioBackend::probeDevice(SoundPair pair) {
     const std::string& why = deviceFailure[index(pair)];
     return why.empty() ? DeviceResult{} : DeviceResult::failure(why);
@@ -52,6 +61,9 @@ DeviceResult TestAudioBackend::createBuffer(SoundPair pair, int32_t) {
     if (pair == SoundPair::Capture) {
         capture_.setAttached(true);
     } else {
+        // The output stream opens afresh for both rings.
+        playback_.clearFailure();
+        transmit_.clearFailure();
         outputRing(pair).setAttached(true);
     }
     return {};

@@ -35,6 +35,11 @@ public:
     std::array<std::atomic<int>, 3> buffersCreated{};
     std::array<std::atomic<int>, 3> buffersReleased{};
     bool bufferExists(SoundPair pair) const { return buffer_[index(pair)]; }
+    int64_t clock() const { return clock_; }  // samples the clock has run so far
+
+    // The stream under `pair` dies, as when the sound server goes: every ring
+    // on it (both output rings share one stream) fails with `reason`.
+    void failStream(SoundPair pair, const std::string& reason);
 
     DeviceResult probeDevice(SoundPair pair) override;
     bool probeCaptureRate(int32_t rate) override;

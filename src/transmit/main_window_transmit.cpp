@@ -63,7 +63,7 @@ bool CMainDlg::prepareTransmit() {
     if (state_.RecordState != 0) OnRecord();
     if (shutDown_) return false;
     OnSendStop();
-    return beginTransmit(state_.settings.FullDuplex == 0);
+    return beginTransmit(pairNeedsMaking(audio_, SoundPair::Transmit, state_.settings));
 }
 
 void CMainDlg::OnSendText(int n) {
@@ -107,7 +107,9 @@ void CMainDlg::OnSendStop() {
     returnFocus();
 }
 
-// False when the output device could not be made and the program is ending.
+// `makeDevice`: half duplex, or an output that failed under the program. False
+// when the device cannot be had: the message is shown and nothing is keyed, so
+// the operator may start the sound server and send again.
 bool CMainDlg::beginTransmit(bool makeDevice) {
     Settings& s = state_.settings;
     state_.LastActionSecond = secondsPastTheHour();
@@ -123,7 +125,11 @@ bool CMainDlg::beginTransmit(bool makeDevice) {
     };
     if (createOutputPair(audio_, SoundPair::Transmit, s.SampleRate, "DirectSoundCreate failed... (TX2)",
                          "CreateSoundBuffer failed (Tx)", show) != 0) {
-        shutdown(1);
+        if (state_.savedLineInLevel != -1 && s.MixerLineIn != 0) {
+            s.PlayVol = state_.savedLineInLevel;
+            state_.savedLineInLevel = -1;
+            moveLineInSlider();
+        }
         return false;
     }
     return true;

@@ -31,6 +31,10 @@ bool TransmitWorker::poll() {
         if (!startOutput()) return true;
     }
     state = app_.TxState.load();
+    if (isSending(state) && audio_.transmitRing().failed()) {
+        fail("Sending stopped: the sound device failed.", audio_.transmitRing().failureReason());
+        return true;
+    }
     // Sending goes on whatever the output says of itself; only a stop ends it.
     if (isSending(state)) {
         refillDueHalves();
@@ -48,10 +52,11 @@ bool TransmitWorker::startOutput() {
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Left : OutputRing::Right);
     uint8_t* all = ring.lock(0);
     if (!all) {
-        fail("txplaybuffer->Lock failed");
+        fail("txplaybuffer->Lock failed", {});
         return false;
     }
     fill(all, OutputRing::size);
+    ring.unlock();
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -63,16 +68,17 @@ bool TransmitWorker::refillDueHalves() {
     OutputRing& ring = audio_.transmitRing();
     if (!ring.attached()) {
         // The output buffer went away under a running transmission.
-        fail("txplaybuffer->GetCurrentPosition failed");
+        fail("txplaybuffer->GetCurrentPosition failed", {});
         return false;
     }
     for (int32_t offset; (offset = dueHalfOffset(ring.position(), firstHalfNext_)) >= 0;) {
         uint8_t* target = ring.lock(offset);
         if (!target) {
-            fail("txplaybuffer->Lock failed (in1)");
+            fail("txplaybuffer->Lock failed (in1)", {});
             return false;
         }
         fill(target, OutputRing::half);
+        ring.unlock();
     }
     return true;
 }
@@ -82,8 +88,8 @@ void TransmitWorker::fill(uint8_t* block, int32_t count) {
     fillTransmit(app_.keyer, app_.TxState.load(), {s.SampleRate, s.TXSpeed, s.TXTone}, block, count);
 }
 
-void TransmitWorker::fail(const char* text) {
-    events_.workerFailed(text);
+void TransmitWorker::fail(const char* text, const std::string& reason) {
+    events_.workerFailed(text, reason);
     audio_.transmitRing().stop();
     running_ = false;
     int32_t state = app_.TxState.load();

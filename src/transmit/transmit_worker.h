@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/app_state.h"
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
@@ -19,7 +21,7 @@ private:
     bool startOutput();
     bool refillDueHalves();
     void fill(uint8_t* block, int32_t count);
-    void fail(const char* text);
+    void fail(const char* text, const std::string& reason);
 
     AppState& app_;
     AudioBackend& audio_;

@@ -168,6 +168,49 @@ TEST_F(CaptureWorkerTest, RecordingThatCannotStartIsShownAndEndedWithoutQuitting
     EXPECT_TRUE(worker.poll());  // still serving
 }
 
+// The stream dies at `failAt` samples: everything delivered before is kept,
+// nothing after it is written, and the next recording works again.
+TEST_F(CaptureWorkerTest, StreamFailureEndsTheRecordingKeepingWhatCameBefore) {
+    struct Case {
+        int32_t failAt;
+        int fullDuplex;
+    };
+    for (const Case c : {Case{3000, 1}, Case{10500, 1}, Case{12000, 0}, Case{17300, 0}}) {
+        SCOPED_TRACE(testing::Message() << "fail at " << c.failAt << ", full duplex " << c.fullDuplex);
+        app.settings.FullDuplex = c.fullDuplex;
+        events = {};
+        fillBuffer(app.store.main(), 30000, {0});
+        ASSERT_TRUE(audio.createDevice(SoundPair::Capture).ok);
+        ASSERT_TRUE(audio.createBuffer(SoundPair::Capture, 8000).ok);
+        const int64_t first = audio.clock();  // running index of the pass's first sample
+        startRecording();
+        run(c.failAt);
+        audio.failStream(SoundPair::Capture, "Connection terminated");
+        audio.advance(9000);  // a dead stream delivers nothing more
+        EXPECT_TRUE(worker.poll());
+
+        EXPECT_EQ(events.errors, std::vector<std::string>{"Recording stopped: the sound device failed."});
+        EXPECT_EQ(events.reasons, std::vector<std::string>{"Connection terminated"});
+        EXPECT_EQ(events.recordingEnds, 1);
+        EXPECT_EQ(app.RecordState, 0);
+        EXPECT_FALSE(audio.captureRing().capturing());
+        EXPECT_EQ(audio.bufferExists(SoundPair::Capture), c.fullDuplex == 1);
+        for (int32_t k = 0; k < c.failAt; ++k)
+            ASSERT_EQ(stored(k), capturedToSample(inputAt(first + k))) << k;
+        for (int32_t k = c.failAt; k < 30000; ++k) ASSERT_EQ(stored(k), 0) << k;
+
+        run(8000);  // idle: no second message
+        EXPECT_EQ(events.errors.size(), 1u);
+    }
+    // Made again, the buffer records.
+    ASSERT_TRUE(audio.createDevice(SoundPair::Capture).ok);
+    ASSERT_TRUE(audio.createBuffer(SoundPair::Capture, 8000).ok);
+    startRecording();
+    run(9000);
+    EXPECT_EQ(app.CaptureWritePos, 4000);
+    EXPECT_EQ(app.RecordState, 1);
+}
+
 TEST_F(CaptureWorkerTest, QuitIsAnsweredWhetherIdleOrRecording) {
     EXPECT_TRUE(worker.poll());
     startRecording();

@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "sound/capture_worker.h"
 #include "sound/rtaudio_backend.h"
 #include "support/main_window_fixture.h"
 
@@ -111,15 +112,18 @@ TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
     EXPECT_EQ(caption(Ctl::Play), "* &Play *");
     EXPECT_TRUE(pressed(Ctl::Play));
 
+    state.store.buffers[1].data[1200] = 20;
     click(Ctl::Pick);
     EXPECT_EQ(state.PlayState, 2);
     EXPECT_EQ(caption(Ctl::Play), "&Play");
     EXPECT_FALSE(pressed(Ctl::Play));
     EXPECT_EQ(caption(Ctl::Pick), "* P&ick *");
     EXPECT_TRUE(pressed(Ctl::Pick));
-    EXPECT_EQ(state.sound.playReadPos, 1200);
 
+    // The worker moves the generator on as soon as it fills the ring, so the
+    // start shows in what it wrote first, not in the generator's position.
     ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
+    EXPECT_EQ(audio.playbackRing().lock(0)[0], 20 + 128);
     audio.advance(25000);
     EXPECT_EQ(audio.played[0].back(), 138);
     click(Ctl::Stop);
@@ -222,6 +226,93 @@ TEST_F(SoundWindowTest, PlaybackOutputErrorIsShownAndPlayComesBackUp) {
     EXPECT_EQ(state.PlayState, 0);
     EXPECT_FALSE(pressed(Ctl::Play));
     EXPECT_FALSE(window->hasShutDown());
+}
+
+TEST_F(SoundWindowTest, FullDuplexStreamFailureEndsTheRecordingAndRecordMakesTheDevicesAgain) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.LoopRecording = 1; }));
+    audio.input = [](int64_t i) -> uint8_t { return static_cast<uint8_t>(i % 200 + 20); };
+    giveSamples(state.store.buffers[5], 800, 9);  // a kept ping
+    click(Ctl::Record);
+    ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+    feed(10000);
+    audio.failStream(SoundPair::Capture, "Connection terminated");
+    feed(30000);  // would lap the 16000-sample Main Buffer, were it written
+    ASSERT_TRUE(waitFor([&] { return !errorTexts().empty() && caption(Ctl::Record) == "&Record"; }));
+    const auto& m = prompts.messages.back();
+    EXPECT_EQ(m.caption, "Error");
+    EXPECT_EQ(m.text, "Recording stopped: the sound device failed.");
+    EXPECT_EQ(m.detail, "Connection terminated");
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_FALSE(pressed(Ctl::Record));
+    EXPECT_FALSE(window->hasShutDown());
+    const SampleBuffer& main = state.store.main();
+    for (int32_t k = 0; k < 10000; ++k)
+        ASSERT_EQ(main.data[k], capturedToSample(static_cast<uint8_t>(k % 200 + 20))) << k;
+    for (int32_t k = 10000; k < main.length; ++k) ASSERT_EQ(main.data[k], 0) << k;
+    EXPECT_EQ(state.store.buffers[5].data[799], 9);
+
+    const int capturesMade = audio.buffersCreated[0];
+    click(Ctl::Record);
+    EXPECT_EQ(state.RecordState, 1);
+    EXPECT_EQ(audio.buffersCreated[0], capturesMade + 1);
+    ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+    feed(9000);
+    ASSERT_TRUE(waitFor([&] { return state.CaptureWritePos == 4000; }));
+}
+
+TEST_F(SoundWindowTest, FullDuplexPlayAfterAnOutputFailureMakesTheOutputAgain) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    giveSamples(state.store.buffers[1], 3000, 10);
+    click(static_cast<Ctl>(1001));
+    click(Ctl::Play);
+    ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
+    audio.failStream(SoundPair::Playback, "Connection terminated");
+    feed(2000);
+    ASSERT_TRUE(waitFor([&] { return !errorTexts().empty() && caption(Ctl::Play) == "&Play"; }));
+    EXPECT_EQ(errorTexts(), std::vector<std::string>{"Playback stopped: the sound device failed."});
+    EXPECT_EQ(prompts.messages.back().detail, "Connection terminated");
+    EXPECT_EQ(state.PlayState, 0);
+
+    click(Ctl::Play);
+    EXPECT_EQ(state.PlayState, 1);
+    ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
+    EXPECT_FALSE(audio.transmitRing().failed());
+    EXPECT_FALSE(window->hasShutDown());
+}
+
+// Half duplex makes the devices at each command: a sound server that is gone
+// at that moment is shown, the command stays up, and the next try works.
+TEST_F(SoundWindowTest, HalfDuplexCommandWithoutAServerIsShownAndCanBeTriedAgain) {
+    struct Case {
+        Ctl command;
+        size_t pair;
+        const char* message;
+        std::atomic<int32_t> AppState::*runState;
+    };
+    const Case cases[] = {
+        {Ctl::Record, 0, "Cannot DirectSoundCaptureCreate", &AppState::RecordState},
+        {Ctl::Play, 1, "DirectSoundCreate failed... (Play3)", &AppState::PlayState},
+    };
+    ASSERT_TRUE(startWith([](Settings& s) { s.FullDuplex = 0; }));
+    giveSamples(state.store.buffers[1], 3000, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.command == Ctl::Play) click(static_cast<Ctl>(1001));
+        audio.deviceFailure[c.pair] = "Connection refused";
+        click(c.command);
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages.back().text, c.message);
+        EXPECT_EQ(prompts.messages.back().detail, "Connection refused");
+        EXPECT_EQ(state.*c.runState, 0);
+        EXPECT_FALSE(pressed(c.command));
+        EXPECT_FALSE(window->hasShutDown());
+
+        audio.deviceFailure[c.pair].clear();
+        click(c.command);
+        EXPECT_EQ(state.*c.runState, 1);
+        EXPECT_TRUE(pressed(c.command));
+        click(Ctl::Stop);
+    }
 }
 
 TEST_F(SoundWindowTest, MissingCaptureDeviceEndsStartUpWithoutSaving) {

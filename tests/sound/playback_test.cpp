@@ -185,6 +185,28 @@ TEST_F(PlaybackWorkerTest, OutputThatVanishesWhilePlayingIsReported) {
     EXPECT_EQ(app.PlayState, 0);
 }
 
+TEST_F(PlaybackWorkerTest, StreamFailureEndsThePlayWithTheReason) {
+    startPlaying(0);
+    run(25000);
+    audio.failStream(SoundPair::Playback, "Connection terminated");
+    audio.played[0].clear();
+    run(3000);
+    EXPECT_EQ(events.errors, std::vector<std::string>{"Playback stopped: the sound device failed."});
+    EXPECT_EQ(events.reasons, std::vector<std::string>{"Connection terminated"});
+    EXPECT_EQ(events.playbackEnds, 1);
+    EXPECT_EQ(app.PlayState, 0);
+    EXPECT_FALSE(audio.playbackRing().playing());
+    EXPECT_EQ(audio.played[0], std::vector<uint8_t>(3000, 128));
+    EXPECT_TRUE(audio.transmitRing().failed());  // one stream carries both output rings
+
+    // Made again, the output plays.
+    ASSERT_TRUE(audio.createBuffer(SoundPair::Playback, 8000).ok);
+    EXPECT_FALSE(audio.transmitRing().failed());
+    startPlaying(0);
+    EXPECT_TRUE(audio.playbackRing().playing());
+    EXPECT_EQ(events.errors.size(), 1u);
+}
+
 TEST_F(PlaybackWorkerTest, QuitIsAnsweredWhilePlaying) {
     startPlaying(0);
     app.PlayState = -100;

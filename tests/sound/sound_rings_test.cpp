@@ -1,4 +1,5 @@
 #include "sound/sound_rings.h"
+#include "sound/rate_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,60 @@ TEST(OutputRings, CursorWrapsAndOnlyMovesWhilePlaying) {
     ring.setAttached(false);
     EXPECT_FALSE(ring.playing());
     EXPECT_EQ(ring.lock(0), nullptr);
+}
+
+TEST(RingFailure, KeepsTheFirstReasonStopsTheRingAndClearsWhenMadeAgain) {
+    CaptureRing capture;
+    capture.setAttached(true);
+    ASSERT_TRUE(capture.start());
+    const std::vector<uint8_t> in(100, 7);
+    capture.deliver(in.data(), 100);
+    EXPECT_FALSE(capture.failed());
+    EXPECT_EQ(capture.failureReason(), "");
+    capture.fail("Connection terminated");
+    capture.fail("a later, secondary error");
+    capture.deliver(in.data(), 100);
+    EXPECT_TRUE(capture.failed());
+    EXPECT_EQ(capture.failureReason(), "Connection terminated");
+    EXPECT_EQ(capture.readPosition(), 100);
+    EXPECT_EQ(capture.samplesCaptured(), 100);
+    capture.setAttached(true);
+    EXPECT_FALSE(capture.failed());
+
+    OutputRing output;
+    playConstant(output, 200, OutputRing::Left);
+    output.fail(std::string(1000, 'x').c_str());  // a long reason is cut, not overrun
+    EXPECT_EQ(output.failureReason(), std::string(255, 'x'));
+    std::vector<uint8_t> out(10);
+    output.pull(out.data(), 10);
+    EXPECT_EQ(out, std::vector<uint8_t>(10, 128));
+    EXPECT_EQ(output.position(), 0);
+    output.setAttached(true);
+    output.pull(out.data(), 10);
+    EXPECT_EQ(out, std::vector<uint8_t>(10, 200));
+}
+
+TEST(RateGuard, AllowsAHealthyStreamAndCatchesOneRunningAhead) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds elapsed;
+        unsigned frames;
+        bool exceeded;
+    };
+    const std::vector<Case> cases = {
+        {"a full second of buffers at once", 0ms, 8000, false},
+        {"real time after ten minutes", 600000ms, 8000 * 600, false},
+        {"twice real time plus a second", 10000ms, 8000 * 21, false},
+        {"beyond that", 10000ms, 8000 * 21 + 1, true},
+        {"a stale buffer returned at once, over and over", 100ms, 160 * 100000, true},
+    };
+    for (const Case& c : cases) {
+        RateGuard guard;
+        const auto t0 = RateGuard::Clock::now();
+        guard.start(8000, t0);
+        EXPECT_EQ(guard.exceeded(c.frames, t0 + c.elapsed), c.exceeded) << c.name;
+    }
 }
 
 }  // namespace

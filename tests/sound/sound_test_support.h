@@ -11,10 +11,14 @@ struct RecordedSoundEvents : SoundEvents {
     int recordingEnds = 0;
     int playbackEnds = 0;
     std::vector<std::string> errors;
+    std::vector<std::string> reasons;
 
     void recordingEnded() override { ++recordingEnds; }
     void playbackEnded() override { ++playbackEnds; }
-    void workerFailed(const std::string& text) override { errors.push_back(text); }
+    void workerFailed(const std::string& text, const std::string& reason) override {
+        errors.push_back(text);
+        reasons.push_back(reason);
+    }
 };
 
 // Gives buffer `index` the samples `values`, repeated to `length`.

@@ -207,14 +207,25 @@ TEST_F(TransmitControlTest, HalfDuplexMakesTheOutputForEachTransmission) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(TransmitControlTest, HalfDuplexDeviceFailureEndsTheProgram) {
+// A missing sound server is shown and nothing is keyed; once it is back, the
+// next Send goes out.
+TEST_F(TransmitControlTest, HalfDuplexDeviceFailureKeysNothingAndTheNextSendWorks) {
     audio.duplexRates.clear();
-    ASSERT_TRUE(startOnPort("None"));
+    ASSERT_TRUE(startOnPort("ttyUSB0"));
     audio.deviceFailure[TestAudioBackend::index(SoundPair::Transmit)] = "busy";
     click(sendButton(1));
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages[0].text, "DirectSoundCreate failed... (TX2)");
-    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(prompts.messages[0].detail, "busy");
+    EXPECT_FALSE(window->hasShutDown());
+    EXPECT_EQ(state.TxState, 0);
+    EXPECT_FALSE(serial.held());
+    EXPECT_EQ(caption(sendButton(1)), "Send &1");
+
+    audio.deviceFailure[TestAudioBackend::index(SoundPair::Transmit)].clear();
+    click(sendButton(1));
+    EXPECT_EQ(state.TxState, 1);
+    EXPECT_TRUE(serial.held());
 }
 
 TEST_F(TransmitControlTest, AnOutputFailureWhileSendingUnkeysAndPutsTheCaptionBack) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sys/types.h>
+#include <filesystem>
+#include <string>
+
+// A PulseAudio server of the test's own, with a null sink, in its own runtime
+// folder: it can be killed and started again without touching the server the
+// other tests share.
+class PrivateSoundServer {
+public:
+    explicit PrivateSoundServer(std::filesystem::path folder);
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Starts the server and waits until its socket answers; false on failure.
+    bool start();
+    // Ends the server at once, as a crash would.
+    void kill();
+    // The value for PULSE_SERVER.
+    std::string address() const { return "unix:" + socket_.string(); }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path socket_;
+    pid_t pid_ = -1;
+};

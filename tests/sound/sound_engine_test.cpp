@@ -1,0 +1,35 @@
+#include "sound/sound_engine.h"
+#include "sound/test_audio_backend.h"
+#include "sound_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+namespace {
+
+// A worker that goes wrong must not take the machine's highest real-time
+// priority; where real time is refused the workers run as ordinary threads.
+TEST(SoundEngine, WorkersRunAtAModestPriority) {
+    AppState app;
+    TestAudioBackend audio;
+    RecordedSoundEvents events;
+    SoundEngine engine(app, audio, events);
+    engine.startWorkers();
+    std::vector<int> priorities;
+    // The threads set their own priority as they begin.
+    for (int i = 0; i < 200; ++i) {
+        priorities = engine.workerPriorities();
+        if (priorities.size() == 2 && priorities[0] != 0 && priorities[1] != 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(priorities.size(), 2u);
+    for (int p : priorities) {
+        EXPECT_TRUE(p == 0 || p == workerPriority) << p;
+        EXPECT_LT(p, sched_get_priority_max(SCHED_FIFO));
+    }
+    engine.quitWorkers();
+    EXPECT_EQ(app.RecordState, 0);
+    EXPECT_EQ(app.PlayState, 0);
+}
+
+}  // namespace
