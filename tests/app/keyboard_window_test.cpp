@@ -1,4 +1,5 @@
 // Real key presses on the real main window, offscreen.
+#include "support/startable_settings.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 #include "view/request_scroll_bar.h"
@@ -23,8 +24,7 @@ void giveSamples(SampleBuffer& b, int32_t length, int8_t value = 7) {
 class KeyboardWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
+        Settings s = startableSettings(dir.path());
         s.Period = 60;
         s.SampleRate = 22050;
         s.SpaceDelay = 1000;

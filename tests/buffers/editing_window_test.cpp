@@ -1,4 +1,5 @@
 // Crop, Cut and the copy buttons on the real main window.
+#include "support/startable_settings.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 
@@ -34,8 +35,7 @@ void giveSamples(SampleBuffer& b, int32_t length) {
 class EditingWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
+        Settings s = startableSettings(dir.path());
         s.Period = 30;
         s.SampleRate = 8000;
         s.FullDuplex = 1;

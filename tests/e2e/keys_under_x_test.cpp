@@ -1,6 +1,7 @@
 // The real program under a private X server, driven by real X key events,
 // recording from the private sound server's null sink. Skipped unless
 // scripts/test.sh started that sound server and Xvfb and xdotool are there.
+#include "support/startable_settings.h"
 #include "app/settings_file.h"
 #include "support/temp_dir.h"
 
@@ -114,8 +115,7 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
 
     TempDir dir;
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
+    Settings s = startableSettings(dir.path());
     s.SampleRate = 8000;
     s.Period = 60;
     s.LoopRecording = 1;

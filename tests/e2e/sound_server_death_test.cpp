@@ -1,6 +1,7 @@
 // The sound server dies while the window records and plays in full duplex,
 // then comes back: the recording so far stays, the operator is told, nothing
 // spins, and Record works again.
+#include "support/startable_settings.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "private_sound_server.h"
@@ -72,8 +73,7 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
     ScriptedPrompts prompts;
     AppState state;
     state.workingDir = dir.path();
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
+    Settings s = startableSettings(dir.path());
     s.SampleRate = rate;
     s.Period = 10;
     s.FullDuplex = 1;

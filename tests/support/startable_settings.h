@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <filesystem>
+
+// The defaults, with transmit templates that pass the start-up check (the
+// default templates have no "<", so a file of plain defaults ends the start).
+inline Settings startableSettings(const std::filesystem::path& workingDir) {
+    Settings s;
+    setDefaultSettingValues(s, workingDir.string());
+    for (std::string& t : s.TX) t = "CQ %M <";
+    return s;
+}
