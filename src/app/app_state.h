@@ -3,6 +3,7 @@
 #include "analysis/decode_band.h"
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
+#include "dialogs/mixer_state.h"
 #include "sound/sound_state.h"
 
 #include <atomic>
@@ -35,4 +36,5 @@ struct AppState {
 
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
     SoundState sound;          // probed rates and the playback generator
+    MixerState mixer;          // lines, mute flag and the levels found at start
 };

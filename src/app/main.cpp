@@ -3,6 +3,8 @@
 #include "app/instance_lock.h"
 #include "app/main_window.h"
 #include "app/qt_prompts.h"
+#include "dialogs/mixer.h"
+#include "dialogs/tool_launcher.h"
 #include "sound/rtaudio_backend.h"
 
 #include <QApplication>
@@ -26,7 +28,12 @@ int main(int argc, char** argv) {
     std::filesystem::remove(state.workingDir / "trace020.txt", ignored);
 
     const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    DesktopToolLauncher launcher;
     CMainDlg window(state, prompts, *audio);
+    if (mixer) window.setMixer(*mixer);
+    window.setToolLauncher(launcher);
+    window.setProgramDir(QCoreApplication::applicationDirPath().toStdString());
     prompts.setParent(&window);
     if (!window.OnInitDialog()) return 0;
     window.show();

@@ -31,10 +31,11 @@ void CMainDlg::onMainTimer() {
     // otherwise (comes with the hotkeys).
 
     secondTick(1);
+    if (shutDown_) return;
     updateViewOnTick();
 
-    // Mixer levels: the level sliders re-applied as thumb-track moves (comes
-    // with the mixer).
+    reapplyMixerLevels();
+    if (shutDown_) return;
 
     startMainTimer();
 }
@@ -45,10 +46,11 @@ void CMainDlg::secondTick(int fromTimer) {
         if (fromTimer == 1) return;
     } else {
         // Period scheduler, while AutoPeriod is on (comes with the scheduler).
-        // Mixer levels re-applied (comes with the mixer).
+        reapplyMixerLevels();
+        if (shutDown_) return;
     }
     drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts);
     clockPanel_->update();
     lastClockSecond_ = now.second;
-    // Mixer levels re-applied once more (comes with the mixer).
+    reapplyMixerLevels();
 }

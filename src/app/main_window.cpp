@@ -35,6 +35,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connect(button(Ctl::Follow), &QAbstractButton::clicked, this, &CMainDlg::OnFollow);
     connect(button(Ctl::StartFirst), &QAbstractButton::clicked, this, [this] { returnFocus(); });
     connectViewControls();
+    connectMixerCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

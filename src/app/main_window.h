@@ -8,6 +8,7 @@
 #include "view/wave_view_state.h"
 
 #include <QMainWindow>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -175,6 +176,8 @@ public:
     void setSerialLines(SerialLines& lines) { serial_ = &lines; }
     void setMixer(Mixer& mixer) { mixer_ = &mixer; }
     void setToolLauncher(ToolLauncher& launcher) { launcher_ = &launcher; }
+    // Where the program file is, to find the installed manual from.
+    void setProgramDir(const std::filesystem::path& dir) { programDir_ = dir; }
 
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
@@ -211,6 +214,16 @@ private:
     void showSlider(Ctl id);
     void setLabel(Ctl id, const std::string& text);
 
+    // Mixer and external tools (main_window_mixer.cpp).
+    void connectMixerCommands();
+    void scanAndPickMixerLines();
+    void rememberMixerAtStart();
+    bool startMixer();
+    void restoreMixerAtExit();
+    void reapplyMixerLevels();
+    void openVolumeControl(bool recording);
+    void OnManual();
+
     AppState& state_;
     Prompts& prompts_;
     AudioBackend& audio_;
@@ -229,6 +242,7 @@ private:
     SerialLines* serial_ = nullptr;
     Mixer* mixer_ = nullptr;
     ToolLauncher* launcher_ = nullptr;
+    std::filesystem::path programDir_;
 
     friend class MainWindowLayout;
 };

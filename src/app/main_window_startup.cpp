@@ -14,6 +14,7 @@ bool CMainDlg::OnInitDialog() {
     if (!startSoundDevices()) return false;
 
     setDefaultSettings();
+    rememberMixerAtStart();
 
     // A missing or corrupted file has left the defaults in place; they stand
     // as confirmed until the Options dialog is forced here.
@@ -51,7 +52,7 @@ bool CMainDlg::OnInitDialog() {
     static_cast<QLabel*>(control(Ctl::PosLabel))
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
-    if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
+    if (!startMixer()) return false;
     showPttActive();
     showCallFields();
     updateTitle();
@@ -63,7 +64,11 @@ void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
     stopSoundWorkers();
 
+    // A transmission still holding the line-in level gives it back first.
+    if (state_.settings.MixerLineIn != 0 && state_.savedLineInLevel != -1)
+        state_.settings.PlayVol = state_.savedLineInLevel;
     if (save == 1) saveSettings();
+    restoreMixerAtExit();
     releaseSoundObjects();
 
     for (auto& b : state_.store.buffers) {
@@ -92,4 +97,7 @@ int CMainDlg::saveSettings() {
     return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
 }
 
-void CMainDlg::setDefaultSettings() { setDefaultSettingValues(state_.settings, state_.workingDir.string()); }
+void CMainDlg::setDefaultSettings() {
+    setDefaultSettingValues(state_.settings, state_.workingDir.string());
+    scanAndPickMixerLines();
+}

@@ -1,0 +1,92 @@
+// The real ALSA mixer on the private PulseAudio server of scripts/test.sh:
+// ALSA's "default" device is the server's mixer, its "Capture" the default
+// source. Levels are read back with pactl, as another program sees them.
+#include "app/settings_file.h"
+#include "dialogs/mixer.h"
+#include "dialogs/mixer_control.h"
+#include "support/main_window_fixture.h"
+#include "view/scroll_request.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstdlib>
+
+namespace {
+
+QString pactl(const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    p.setProcessEnvironment(env);
+    p.start("pactl", arguments);
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+long sourceVolume() {
+    const QString out = pactl({"get-source-volume", "@DEFAULT_SOURCE@"});
+    const QRegularExpressionMatch m = QRegularExpression(R"(:\s*(\d+)\s*/)").match(out);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+bool sourceMuted() { return pactl({"get-source-mute", "@DEFAULT_SOURCE@"}).contains("yes"); }
+
+void setSourceVolume(long v) { pactl({"set-source-volume", "@DEFAULT_SOURCE@", QString::number(v)}); }
+
+class MixerEndToEndTest : public MainWindowTest {
+protected:
+    ~MixerEndToEndTest() override {
+        if (!window->hasShutDown()) window->shutdown(0);
+    }
+};
+
+TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (sourceVolume() < 0) GTEST_SKIP() << "pactl cannot read the private server";
+
+    setSourceVolume(20000);
+    pactl({"set-source-mute", "@DEFAULT_SOURCE@", "0"});
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_FALSE(mixer->deviceNames().empty());
+    EXPECT_EQ(mixer->deviceNames()[0], "default");
+    window->setMixer(*mixer);
+
+    // The settings the defaults pick, with the recording line as the mute line.
+    MixerState lines;
+    scanMixerLines(*mixer, 0, lines);
+    Settings s;
+    setDefaultSettingValues(s, dir.path().string());
+    pickMixerLines(lines, s, false);
+    ASSERT_NE(s.MixerLineIn, 0) << "no [Capture] line on the server's mixer";
+    EXPECT_EQ(lines.lines[static_cast<size_t>(s.MixerLineIn - 1)].text, "[Capture] Capture");
+    s.MixerMute = s.MixerLineIn;
+    s.MuteOnExit = 1;
+    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+
+    ASSERT_TRUE(start());
+    const std::optional<MixerVolume> range = mixer->volume({0, "Capture", 0, MixerSide::Capture});
+    ASSERT_TRUE(range);
+    const auto expected = [&](int32_t level) {
+        return rawToElement(levelToRaw(level), range->min, range->max);
+    };
+    const auto sourceBecomes = [](long v) { return waitFor([v] { return sourceVolume() == v; }); };
+    EXPECT_TRUE(sourceBecomes(expected(5000)));
+
+    window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 8000, Ctl::RecVolSlider);
+    EXPECT_TRUE(sourceBecomes(expected(8000))) << sourceVolume();
+
+    // Another program turns the source down; the timer turns it back up.
+    setSourceVolume(1000);
+    EXPECT_TRUE(waitFor([&] {
+        window->onMainTimer();
+        return sourceVolume() == expected(8000);
+    })) << sourceVolume();
+
+    window->shutdown(1);
+    EXPECT_NEAR(sourceVolume(), 20000, 20) << "the level found at start";
+    EXPECT_TRUE(sourceMuted()) << "MuteOnExit";
+    pactl({"set-source-mute", "@DEFAULT_SOURCE@", "0"});
+}
+
+}  // namespace
