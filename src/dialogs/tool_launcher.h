@@ -36,7 +36,7 @@ std::optional<std::filesystem::path> manualPath(const std::filesystem::path& wor
                                                 const std::filesystem::path& programDir);
 
 // Where the install puts the manual, relative to the prefix.
-inline constexpr const char* installedManualDir = "share/doc/pingvale/manual";
+inline constexpr const char* installedManualDir = PINGVALE_MANUAL_DIR;
 
 // Starts programs detached (QProcess) and opens files with xdg-open.
 class DesktopToolLauncher : public ToolLauncher {
