@@ -1,9 +1,9 @@
 // The real ALSA mixer on the private PulseAudio server of scripts/test.sh:
 // ALSA's "default" device is the server's mixer, its "Capture" the default
 // source. Levels are read back with pactl, as another program sees them.
-#include "app/settings_file.h"
 #include "dialogs/mixer.h"
 #include "dialogs/mixer_control.h"
+#include "settings_on_disk.h"
 #include "support/main_window_fixture.h"
 #include "view/scroll_request.h"
 
@@ -55,14 +55,16 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     // The settings the defaults pick, with the recording line as the mute line.
     MixerState lines;
     scanMixerLines(*mixer, 0, lines);
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
-    pickMixerLines(lines, s, false);
-    ASSERT_NE(s.MixerLineIn, 0) << "no [Capture] line on the server's mixer";
-    EXPECT_EQ(lines.lines[static_cast<size_t>(s.MixerLineIn - 1)].text, "[Capture] Capture");
-    s.MixerMute = s.MixerLineIn;
-    s.MuteOnExit = 1;
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+    Settings picked;
+    pickMixerLines(lines, picked, false);
+    ASSERT_NE(picked.MixerLineIn, 0) << "no [Capture] line on the server's mixer";
+    EXPECT_EQ(lines.lines[static_cast<size_t>(picked.MixerLineIn - 1)].text, "[Capture] Capture");
+    writeSettingsFile(dir, [&](Settings& s) {
+        s.MixerLineIn = picked.MixerLineIn;
+        s.MixerWaveOut = picked.MixerWaveOut;
+        s.MixerMute = picked.MixerLineIn;
+        s.MuteOnExit = 1;
+    });
 
     ASSERT_TRUE(start());
     const std::optional<MixerVolume> range = mixer->volume({0, "Capture", 0, MixerSide::Capture});

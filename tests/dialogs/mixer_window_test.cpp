@@ -4,6 +4,7 @@
 #include "dialogs/fake_mixer.h"
 #include "dialogs/mixer_control.h"
 #include "dialogs/mixer_dialog.h"
+#include "settings_on_disk.h"
 #include "support/main_window_fixture.h"
 #include "view/request_scroll_bar.h"
 #include "view/scroll_request.h"
@@ -15,6 +16,13 @@
 #include <functional>
 
 namespace {
+
+Settings savedSettingsIn(const TempDir& dir) {
+    Settings s;
+    std::mutex lock;
+    loadSettingsFile(dir.path(), s, lock);
+    return s;
+}
 
 constexpr const char* exitSuffix = " Program will exit and mixer will be disabled.";
 
@@ -46,30 +54,27 @@ protected:
 
     // Starts with a settings file of the defaults the mixer picks, changed.
     bool startWith(const std::function<void(Settings&)>& change = {}) {
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
-        s.MixerLineIn = 2;
-        s.MixerWaveOut = 1;
-        if (change) change(s);
-        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        writeSettingsFile(dir, [&](Settings& s) {
+            s.MixerLineIn = 2;
+            s.MixerWaveOut = 1;
+            if (change) change(s);
+        });
         return start();
     }
 
-    Settings savedSettings() {
-        Settings s;
-        std::mutex lock;
-        loadSettingsFile(dir.path(), s, lock);
-        return s;
-    }
+    Settings savedSettings() { return savedSettingsIn(dir); }
 
     FakeMixer mixer;
 };
 
 TEST_F(MixerWindowTest, DefaultsPickTheServersLinesAndStartAppliesTheLevels) {
-    ASSERT_TRUE(start());  // no settings file: the defaults
+    state.settings.MixerMute = 3;
+    window->setDefaultSettings();
     EXPECT_EQ(state.settings.MixerWaveOut, 1);
     EXPECT_EQ(state.settings.MixerLineIn, 2);
     EXPECT_EQ(state.settings.MixerMute, 0);
+
+    ASSERT_TRUE(startWith());
     EXPECT_EQ(captureLevel(), 32767);
     EXPECT_EQ(master(), 32767);
     EXPECT_TRUE(enabled(Ctl::RecVolSlider));
@@ -261,11 +266,16 @@ TEST_F(MixerWindowTest, DialogCancelRestoresTheLinesAndTheSliders) {
 }
 
 TEST_F(MainWindowTest, WithoutAMixerNothingIsSetAndNothingReported) {
+    writeSettingsFile(dir, [](Settings& s) {
+        s.MixerLineIn = 2;
+        s.MixerWaveOut = 1;
+        s.MixerMute = 2;
+    });
     ASSERT_TRUE(start());
+    // Line numbers from a machine that had a mixer are kept for it.
     const size_t shown = prompts.messages.size();
-    EXPECT_FALSE(enabled(Ctl::RecVolSlider));
-    EXPECT_FALSE(enabled(Ctl::VolSlider));
-    EXPECT_FALSE(enabled(Ctl::Mute));
+    window->OnHScroll(static_cast<int>(ScrollRequest::LineRight), 0, Ctl::RecVolSlider);
+    EXPECT_EQ(state.settings.PlayVol, 5500);
     whenMixerDialogOpens(
         [](CMixerDlg* d) {
             EXPECT_EQ(d->list(1116)->count(), 0);
@@ -277,6 +287,7 @@ TEST_F(MainWindowTest, WithoutAMixerNothingIsSetAndNothingReported) {
     window->onMainTimer();
     window->shutdown(1);
     EXPECT_EQ(prompts.messages.size(), shown);
+    EXPECT_EQ(savedSettingsIn(dir).MixerLineIn, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The Tools and Help commands hand their programs to the launcher.
 #include "dialogs/tool_launcher.h"
+#include "settings_on_disk.h"
 #include "support/main_window_fixture.h"
 
 #include <cstdlib>
@@ -8,7 +9,10 @@ namespace {
 
 class ToolsWindowTest : public MainWindowTest {
 protected:
-    ToolsWindowTest() { window->setToolLauncher(launcher); }
+    ToolsWindowTest() {
+        window->setToolLauncher(launcher);
+        writeSettingsFile(dir);
+    }
     RecordingToolLauncher launcher;
 };
 
