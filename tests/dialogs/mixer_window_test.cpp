@@ -92,6 +92,7 @@ TEST_F(MixerWindowTest, SlidersSetTheLevelsAndTheTimerSetsBackWhatOthersChanged)
     ASSERT_TRUE(startWith());
     window->OnHScroll(static_cast<int>(ScrollRequest::LineRight), 0, Ctl::RecVolSlider);
     EXPECT_EQ(state.settings.PlayVol, 5500);
+    EXPECT_EQ(window->scrollBar(Ctl::RecVolSlider)->value(), 5500);
     EXPECT_EQ(captureLevel(), levelToRaw(5500));
     window->OnVScroll(static_cast<int>(ScrollRequest::ThumbTrack), 2000, Ctl::VolSlider);
     EXPECT_EQ(state.settings.RecVol, 8000);
