@@ -31,11 +31,14 @@ void CMainDlg::rememberMixerAtStart() {
 
 bool CMainDlg::startMixer() {
     Settings& s = state_.settings;
-    // The settings file may name another device than the defaults scanned;
-    // its lines and levels are then the ones to keep and restore.
-    if (mixer_ && s.MixerDevice != state_.mixer.device) {
+    // The levels were remembered from the lines the defaults picked, but the
+    // settings file may name other lines or another device: remember again
+    // from those, as nothing has been written to the mixer yet. A line that
+    // cannot be read is left for the apply below to report.
+    if (mixer_) {
         scanMixerLines(*mixer_, s.MixerDevice, state_.mixer);
-        rememberMixerLevels(*mixer_, state_.mixer, s);
+        Settings lines = s;
+        rememberMixerLevels(*mixer_, state_.mixer, lines);
     }
     button(Ctl::Mute)->setChecked(false);
     state_.mixer.muted = 0;

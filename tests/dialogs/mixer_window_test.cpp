@@ -159,6 +159,22 @@ TEST_F(MixerWindowTest, AFailingLineAtStartEndsTheStart) {
     EXPECT_EQ(savedSettings().MixerWaveOut, 0);
 }
 
+TEST_F(MixerWindowTest, LinesOfTheSettingsFileAreTheOnesRestoredAtExit) {
+    mixer.value(1, "Line", MixerSide::Capture) = 1234;
+    mixer.value(1, "PCM", MixerSide::Playback) = 4321;
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.MixerDevice = 1;
+        s.MixerLineIn = 3;
+        s.MixerWaveOut = 1;
+    }));
+    EXPECT_EQ(mixer.value(1, "Line", MixerSide::Capture), 32767);
+    window->shutdown(1);
+    EXPECT_EQ(mixer.value(1, "Line", MixerSide::Capture), 1232);  // level 188
+    EXPECT_EQ(mixer.value(1, "PCM", MixerSide::Playback), 4318);  // level 659
+    EXPECT_EQ(captureLevel(), 2000) << "the defaults' device is left alone";
+    EXPECT_EQ(master(), 1000);
+}
+
 TEST_F(MixerWindowTest, ExitGivesBackALineInLevelHeldByATransmission) {
     ASSERT_TRUE(startWith());
     state.settings.PlayVol = 0;
