@@ -15,6 +15,9 @@ for piece in bin/pingvale bin/pingvale-decode share/doc/pingvale/manual/index.ht
     status=1
   fi
 done
+# The manual's pictures come with it; the scripts that take them do not.
+[ -s "$prefix/share/doc/pingvale/manual/images/recording.png" ] || { echo "manual without pictures"; status=1; }
+[ ! -e "$prefix/share/doc/pingvale/manual/pictures" ] || { echo "picture scripts installed"; status=1; }
 for program in pingvale pingvale-decode; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: $program"; status=1; }
 done

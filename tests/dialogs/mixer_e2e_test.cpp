@@ -23,15 +23,33 @@ QString pactl(const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-long sourceVolume() {
-    const QString out = pactl({"get-source-volume", "@DEFAULT_SOURCE@"});
+long volumeOf(const char* what) {
+    const QString out =
+        pactl({QString("get-%1-volume").arg(what), QString("@DEFAULT_%1@").arg(what).toUpper()});
     const QRegularExpressionMatch m = QRegularExpression(R"(:\s*(\d+)\s*/)").match(out);
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
+long sourceVolume() { return volumeOf("source"); }
+
 bool sourceMuted() { return pactl({"get-source-mute", "@DEFAULT_SOURCE@"}).contains("yes"); }
 
 void setSourceVolume(long v) { pactl({"set-source-volume", "@DEFAULT_SOURCE@", QString::number(v)}); }
+
+// Leaves the shared server as it was found, for the other sound tests.
+class ServerLevelsKept {
+public:
+    ServerLevelsKept() : source_(volumeOf("source")), sink_(volumeOf("sink")) {}
+    ~ServerLevelsKept() {
+        pactl({"set-source-mute", "@DEFAULT_SOURCE@", "0"});
+        if (source_ >= 0) pactl({"set-source-volume", "@DEFAULT_SOURCE@", QString::number(source_)});
+        if (sink_ >= 0) pactl({"set-sink-volume", "@DEFAULT_SINK@", QString::number(sink_)});
+    }
+
+private:
+    long source_;
+    long sink_;
+};
 
 class MixerEndToEndTest : public MainWindowTest {
 protected:
@@ -44,6 +62,7 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
     if (sourceVolume() < 0) GTEST_SKIP() << "pactl cannot read the private server";
 
+    const ServerLevelsKept kept;
     setSourceVolume(20000);
     pactl({"set-source-mute", "@DEFAULT_SOURCE@", "0"});
     const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
@@ -88,7 +107,6 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     window->shutdown(1);
     EXPECT_NEAR(sourceVolume(), 20000, 20) << "the level found at start";
     EXPECT_TRUE(sourceMuted()) << "MuteOnExit";
-    pactl({"set-source-mute", "@DEFAULT_SOURCE@", "0"});
 }
 
 }  // namespace
