@@ -35,8 +35,8 @@ for _ in 1 2 3; do paplay --device=radio "$PINGS"; done
 sleep 1
 grab "$win" recording
 click 26 71  # Record again: stop
-xdotool mousemove $((X + 352)) $((Y + 145)) mousedown 1 mousemove $((X + 365)) $((Y + 145)) \
-  mousemove $((X + 385)) $((Y + 145)) mouseup 1
+xdotool mousemove $((X + 391)) $((Y + 145)) mousedown 1 mousemove $((X + 400)) $((Y + 145)) \
+  mousemove $((X + 409)) $((Y + 145)) mouseup 1
 sleep 1
 click 83 95  # Decode
 grab "$win" block
