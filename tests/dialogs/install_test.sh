@@ -22,6 +22,9 @@ for program in pingvale pingvale-decode; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: $program"; status=1; }
 done
 grep -q '^Icon=pingvale$' "$prefix/share/applications/pingvale.desktop" || { echo "desktop entry names no icon"; status=1; }
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/pingvale.desktop" || status=1
+fi
 # The installed decoder runs: a missing file is its one-line error, code 2.
 set +e
 "$prefix/bin/pingvale-decode" "$prefix/no-such.wav" >/dev/null 2>&1
