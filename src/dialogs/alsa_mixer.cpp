@@ -67,10 +67,10 @@ public:
     }
 
     bool setVolume(const MixerTarget& t, long value) override {
-        snd_mixer_elem_t* e = find(t);
-        if (!e) return false;
-        return (t.side == MixerSide::Capture ? snd_mixer_selem_set_capture_volume_all(e, value)
-                                             : snd_mixer_selem_set_playback_volume_all(e, value)) >= 0;
+        return retried(t, [&](snd_mixer_elem_t* e) {
+            return (t.side == MixerSide::Capture ? snd_mixer_selem_set_capture_volume_all(e, value)
+                                                 : snd_mixer_selem_set_playback_volume_all(e, value)) >= 0;
+        });
     }
 
     std::optional<bool> switchOn(const MixerTarget& t) override {
@@ -87,10 +87,11 @@ public:
     }
 
     bool setSwitch(const MixerTarget& t, bool on) override {
-        snd_mixer_elem_t* e = find(t);
-        if (!e) return false;
-        return (t.side == MixerSide::Capture ? snd_mixer_selem_set_capture_switch_all(e, on ? 1 : 0)
-                                             : snd_mixer_selem_set_playback_switch_all(e, on ? 1 : 0)) >= 0;
+        return retried(t, [&](snd_mixer_elem_t* e) {
+            return (t.side == MixerSide::Capture
+                        ? snd_mixer_selem_set_capture_switch_all(e, on ? 1 : 0)
+                        : snd_mixer_selem_set_playback_switch_all(e, on ? 1 : 0)) >= 0;
+        });
     }
 
 private:
@@ -105,12 +106,29 @@ private:
         return it->second.get();
     }
 
+    // A sound server that restarted leaves the open handle dead: the write
+    // is tried once more on a fresh one.
+    template <class Write>
+    bool retried(const MixerTarget& t, Write write) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            snd_mixer_elem_t* e = find(t);
+            if (e && write(e)) return true;
+            handles_.erase(t.device);
+        }
+        return false;
+    }
+
     // Takes in what other programs changed since the last look, so that
-    // reads see the mixer as it is now.
+    // reads see the mixer as it is now; a handle whose events fail is opened
+    // afresh.
     snd_mixer_elem_t* find(const MixerTarget& t) {
         snd_mixer_t* h = handle(t.device);
         if (!h) return nullptr;
-        snd_mixer_handle_events(h);
+        if (snd_mixer_handle_events(h) < 0) {
+            handles_.erase(t.device);
+            h = handle(t.device);
+            if (!h) return nullptr;
+        }
         snd_mixer_selem_id_t* id = nullptr;
         snd_mixer_selem_id_alloca(&id);
         snd_mixer_selem_id_set_name(id, t.element.c_str());
