@@ -5,6 +5,7 @@
 #include "dialogs/mixer_control.h"
 #include "settings_on_disk.h"
 #include "support/main_window_fixture.h"
+#include "support/temp_dir.h"
 #include "view/scroll_request.h"
 
 #include <QProcess>
@@ -107,6 +108,70 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     window->shutdown(1);
     EXPECT_NEAR(sourceVolume(), 20000, 20) << "the level found at start";
     EXPECT_TRUE(sourceMuted()) << "MuteOnExit";
+}
+
+}  // namespace
+
+namespace {
+
+// A second private server of its own, which the test may stop and start
+// again without disturbing the others; PULSE_SERVER points at it meanwhile.
+class SpareServer {
+public:
+    SpareServer() : previous_(std::getenv("PULSE_SERVER")) {
+        setenv("PULSE_SERVER", ("unix:" + (dir_ / "native").string()).c_str(), 1);
+    }
+    ~SpareServer() {
+        stop();
+        setenv("PULSE_SERVER", previous_.c_str(), 1);
+    }
+    bool start() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir_.path().string()));
+        env.insert("HOME", QString::fromStdString(dir_.path().string()));
+        p.setProcessEnvironment(env);
+        p.start("pulseaudio", {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
+                               "--load=module-null-sink sink_name=spare",
+                               QString::fromStdString("--load=module-native-protocol-unix socket=" +
+                                                      (dir_ / "native").string())});
+        if (!p.waitForFinished(20000) || p.exitCode() != 0) return false;
+        return waitFor([] { return volumeOf("source") >= 0; });
+    }
+    void stop() {
+        pactl({"exit"});
+        waitFor([] { return volumeOf("source") < 0; });
+    }
+
+private:
+    std::string previous_;
+    TempDir dir_;
+};
+
+TEST(MixerServerRestart, LevelsAreSetAgainOnARestartedServer) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    SpareServer server;
+    if (!server.start()) GTEST_SKIP() << "cannot start a second private sound server";
+
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    ASSERT_NE(mixer, nullptr);
+    MixerState state;
+    scanMixerLines(*mixer, 0, state);
+    Settings s;
+    pickMixerLines(state, s, false);
+    ASSERT_NE(s.MixerLineIn, 0);
+    const std::optional<MixerVolume> range = mixer->volume({0, "Capture", 0, MixerSide::Capture});
+    ASSERT_TRUE(range);
+    s.PlayVol = 5000;
+    EXPECT_EQ(applyMixer(*mixer, state, s), "");
+    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(5000), range->min, range->max));
+
+    server.stop();
+    ASSERT_TRUE(server.start());
+    s.PlayVol = 8000;
+    EXPECT_EQ(applyMixer(*mixer, state, s), "");
+    EXPECT_NE(s.MixerLineIn, 0);
+    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(8000), range->min, range->max));
 }
 
 }  // namespace
