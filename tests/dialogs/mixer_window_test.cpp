@@ -233,7 +233,7 @@ TEST_F(MixerWindowTest, DialogShowsTheLinesAndRefusesALineWithoutMute) {
             EXPECT_EQ(state.settings.MixerMute, 3);
             EXPECT_EQ(d->list(1119)->currentIndex(), 3);
 
-            d->OnDefault();
+            choose(d->list(1116), 1);  // the shown device again: Default
             EXPECT_EQ(state.settings.MixerWaveOut, 1);
             EXPECT_EQ(state.settings.MixerLineIn, 3);
             EXPECT_EQ(state.settings.MixerMute, 3) << "kept: no playback line with a switch matches";
