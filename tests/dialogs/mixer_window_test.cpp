@@ -226,6 +226,8 @@ TEST_F(MixerWindowTest, DialogShowsTheLinesAndRefusesALineWithoutMute) {
             choose(d->list(1116), 1);  // the card
             EXPECT_EQ(entries(d->list(1119)),
                       (QStringList{"None", "[Playback] PCM", "[Playback] Line", "[Capture] Line"}));
+            EXPECT_EQ(d->list(1114)->currentIndex(), -1) << "a new device's lists show no choice yet";
+            EXPECT_EQ(state.settings.MixerLineIn, 2) << "the numbers stay until chosen";
             choose(d->list(1119), 3);
             EXPECT_EQ(state.settings.MixerMute, 3);
             choose(d->list(1119), 2);  // [Playback] Line has no switch
