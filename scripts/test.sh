@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
-"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils xvfb xauth xdotool
+"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins xvfb xauth xdotool
 
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -3,6 +3,7 @@
 #include "analysis/decode_band.h"
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
+#include "dialogs/mixer_state.h"
 #include "sound/sound_state.h"
 #include "transmit/keyer.h"
 
@@ -41,4 +42,5 @@ struct AppState {
     BandSelection decodeBand;  // the Decode settings' mouse selection, kept between openings
     SoundState sound;          // probed rates and the playback generator
     KeyerState keyer;          // the text being sent and the keyer's place in it
+    MixerState mixer;          // lines, mute flag and the levels found at start
 };

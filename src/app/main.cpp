@@ -2,6 +2,8 @@
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "app/qt_prompts.h"
+#include "dialogs/mixer.h"
+#include "dialogs/tool_launcher.h"
 #include "sound/rtaudio_backend.h"
 #include "transmit/serial_lines.h"
 
@@ -14,8 +16,13 @@ int main(int argc, char** argv) {
     QtPrompts prompts;
     const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
     const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    DesktopToolLauncher launcher;
     return runPingvale(std::filesystem::current_path(), prompts, *audio, [&](CMainDlg& window) {
         prompts.setParent(&window);
         window.setSerialLines(*ptt);
+        if (mixer) window.setMixer(*mixer);
+        window.setToolLauncher(launcher);
+        window.setProgramDir(QCoreApplication::applicationDirPath().toStdString());
     });
 }

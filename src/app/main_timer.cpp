@@ -38,8 +38,8 @@ void CMainDlg::onMainTimer() {
     if (shutDown_) return;  // a scheduled command may have ended the program
     updateViewOnTick();
 
-    // Mixer levels: the level sliders re-applied as thumb-track moves (comes
-    // with the mixer).
+    reapplyMixerLevels();
+    if (shutDown_) return;
 
     startMainTimer();
 }
@@ -51,10 +51,11 @@ void CMainDlg::secondTick(int fromTimer) {
     } else {
         if (state_.settings.AutoPeriod == 1) runScheduler(now);
         if (shutDown_) return;
-        // Mixer levels re-applied (comes with the mixer).
+        reapplyMixerLevels();
+        if (shutDown_) return;
     }
     drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts);
     clockPanel_->update();
     lastClockSecond_ = now.second;
-    // Mixer levels re-applied once more (comes with the mixer).
+    reapplyMixerLevels();
 }

@@ -45,6 +45,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectSettingsDialogs();
     connectEditingCommands();
     connectKeyCommands();
+    connectMixerCommands();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

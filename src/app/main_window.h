@@ -8,6 +8,7 @@
 #include "view/wave_view_state.h"
 
 #include <QMainWindow>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -184,6 +185,8 @@ public:
     void setSerialLines(SerialLines& lines) { serial_ = &lines; }
     void setMixer(Mixer& mixer) { mixer_ = &mixer; }
     void setToolLauncher(ToolLauncher& launcher) { launcher_ = &launcher; }
+    // Where the program file is, to find the installed manual from.
+    void setProgramDir(const std::filesystem::path& dir) { programDir_ = dir; }
 
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
@@ -242,6 +245,16 @@ private:
     bool editKeysRegistered_ = false;
     bool inMenuLoop_ = false;
 
+    // Mixer and external tools (main_window_mixer.cpp).
+    void connectMixerCommands();
+    void scanAndPickMixerLines();
+    void rememberMixerAtStart();
+    bool startMixer();
+    void restoreMixerAtExit();
+    void reapplyMixerLevels();
+    void openVolumeControl(bool recording);
+    void OnManual();
+
     AppState& state_;
     Prompts& prompts_;
     AudioBackend& audio_;
@@ -279,6 +292,7 @@ private:
     std::unique_ptr<QObject> editFocusFilter_;  // goes before the edits it watches
     std::function<void(int ms)> sleepMs_;
     int32_t lastPeriodIndex_ = -1;
+    std::filesystem::path programDir_;
 
     friend class MainWindowLayout;
 };

@@ -14,6 +14,7 @@ bool CMainDlg::OnInitDialog() {
     if (!startSoundDevices()) return false;
 
     setDefaultSettings();
+    rememberMixerAtStart();
 
     // Without a readable file the operator confirms the defaults in the
     // Options dialog; its OK makes the Main Buffer.
@@ -61,7 +62,7 @@ bool CMainDlg::OnInitDialog() {
     static_cast<QLabel*>(control(Ctl::PosLabel))
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
-    if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
+    if (!startMixer()) return false;
     showPttActive();
     pttOff();
     showCallFields();
@@ -77,7 +78,11 @@ void CMainDlg::shutdown(int save) {
     stopSoundWorkers();
     endTransmitAtShutdown();
 
+    // A transmission still holding the line-in level gives it back first.
+    if (state_.settings.MixerLineIn != 0 && state_.savedLineInLevel != -1)
+        state_.settings.PlayVol = state_.savedLineInLevel;
     if (save == 1) saveSettings();
+    restoreMixerAtExit();
     releaseSoundObjects();
 
     for (auto& b : state_.store.buffers) {
@@ -107,4 +112,7 @@ int CMainDlg::saveSettings() {
     return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
 }
 
-void CMainDlg::setDefaultSettings() { setDefaultSettingValues(state_.settings, state_.workingDir.string()); }
+void CMainDlg::setDefaultSettings() {
+    setDefaultSettingValues(state_.settings, state_.workingDir.string());
+    scanAndPickMixerLines();
+}

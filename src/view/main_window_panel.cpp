@@ -117,7 +117,7 @@ void CMainDlg::onSettingsSlider(Ctl id, int request, int thumb) {
     LiveInt& value = s.*(b->value);
     value = sliderValueAfter(b->slider, value, static_cast<ScrollRequest>(request), thumb);
     showSlider(id);
-    // A level slider's new level goes to the mixer here, once the mixer is in.
+    if (b->mixerLine) applyMixerOrExit();
 }
 
 void CMainDlg::showSlider(Ctl id) {

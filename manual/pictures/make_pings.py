@@ -1,0 +1,28 @@
+# Made-up meteor pings for the manual's pictures: Morse bursts at 2000 Hz (the decoder's default tone)
+# that fade, over receiver noise, written as pings.wav.
+import math, random, struct, wave
+rate = 22050
+random.seed(7)
+n = rate * 6
+s = [random.gauss(0, 300) for _ in range(n)]
+# Morse "QZ7XK" at high speed, as meteor pings of different strength.
+code = {'Q': '--.-', 'Z': '--..', '7': '--...', 'X': '-..-', 'K': '-.-'}
+unit = int(rate * 60 / (2000 * 10))
+def ping(start, amp, length):
+    t = start
+    for ch in "QZ7XKQZ7XKQZ7XK":
+        for el in code[ch]:
+            d = unit * (3 if el == '-' else 1)
+            for i in range(d):
+                if t + i < n and t + i - start < length:
+                    decay = math.exp(-(t + i - start) / (length / 3))
+                    s[t + i] += amp * decay * math.sin(2 * math.pi * 2000 * (t + i) / rate)
+            t += d + unit
+        t += unit * 2
+# Two short pings and one long, strong one that decodes cleanly.
+for start, amp, length in [(int(0.5 * rate), 14000, 9000), (int(1.3 * rate), 9000, 5000), (int(2.2 * rate), 20000, 200000)]:
+    ping(start, amp, length)
+w = wave.open("pings.wav", "wb")
+w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(v)))) for v in s))
+w.close()

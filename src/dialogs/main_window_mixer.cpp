@@ -1,0 +1,128 @@
+// The mixer levels and mute box of the main window, the Mixer setting
+// dialog, and the external volume controls and manual.
+#include "app/main_window.h"
+#include "dialogs/mixer.h"
+#include "dialogs/mixer_control.h"
+#include "dialogs/mixer_dialog.h"
+#include "dialogs/tool_launcher.h"
+#include "view/request_scroll_bar.h"
+#include "view/scroll_request.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+void CMainDlg::connectMixerCommands() {
+    connect(button(Ctl::Mute), &QAbstractButton::clicked, this, &CMainDlg::OnMuteToggle);
+    connect(menuCommand(Cmd::Mixer), &QAction::triggered, this, &CMainDlg::OpenMixerSettings);
+    connect(menuCommand(Cmd::PlaybackMixer), &QAction::triggered, this, [this] { openVolumeControl(false); });
+    connect(menuCommand(Cmd::RecordingMixer), &QAction::triggered, this, [this] { openVolumeControl(true); });
+    connect(menuCommand(Cmd::Manual), &QAction::triggered, this, &CMainDlg::OnManual);
+}
+
+void CMainDlg::scanAndPickMixerLines() {
+    if (!mixer_) return;
+    scanMixerLines(*mixer_, state_.settings.MixerDevice, state_.mixer);
+    pickMixerLines(state_.mixer, state_.settings, false);
+}
+
+void CMainDlg::rememberMixerAtStart() {
+    if (mixer_) rememberMixerLevels(*mixer_, state_.mixer, state_.settings);
+}
+
+bool CMainDlg::startMixer() {
+    Settings& s = state_.settings;
+    // The levels were remembered from the lines the defaults picked, but the
+    // settings file may name other lines or another device: remember again
+    // from those, as nothing has been written to the mixer yet. A line that
+    // cannot be read is left for the apply below to report.
+    if (mixer_) {
+        scanMixerLines(*mixer_, s.MixerDevice, state_.mixer);
+        Settings lines = s;
+        rememberMixerLevels(*mixer_, state_.mixer, lines);
+    }
+    button(Ctl::Mute)->setChecked(false);
+    state_.mixer.muted = 0;
+    if (!applyMixerOrExit()) return false;
+    if (s.MixerMute == 0) control(Ctl::Mute)->setEnabled(false);
+    return true;
+}
+
+void CMainDlg::restoreMixerAtExit() {
+    if (mixer_) restoreMixer(*mixer_, state_.mixer, state_.settings);
+}
+
+bool CMainDlg::applyMixerOrExit() {
+    if (!mixer_) return true;
+    const std::string error = applyMixer(*mixer_, state_.mixer, state_.settings);
+    if (error.empty()) return true;
+    showMessage(error + " Program will exit and mixer will be disabled.");
+    shutdown(1);
+    return false;
+}
+
+// Levels another program changed are set back through the sliders' own
+// handlers, as if the operator had moved them.
+void CMainDlg::reapplyMixerLevels() {
+    const Settings& s = state_.settings;
+    if (s.MixerLineIn != 0)
+        OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), s.PlayVol, Ctl::RecVolSlider);
+    if (shutDown_) return;
+    if (s.MixerWaveOut != 0)
+        OnVScroll(static_cast<int>(ScrollRequest::ThumbTrack), 10000 - s.RecVol, Ctl::VolSlider);
+}
+
+void CMainDlg::OnMuteToggle() {
+    QAbstractButton* box = button(Ctl::Mute);
+    if (state_.settings.MixerMute == 0) {
+        box->setEnabled(false);
+        box->setChecked(state_.mixer.muted != 0);
+        return;
+    }
+    box->setEnabled(true);
+    state_.mixer.muted = state_.mixer.muted ? 0 : 1;
+    box->setChecked(state_.mixer.muted != 0);
+    if (!applyMixerOrExit()) return;
+    returnFocus(false);
+}
+
+void CMainDlg::OpenMixerSettings() {
+    releaseHotkeys();
+    saveSettings();
+    NoMixer none;
+    Mixer& mixer = mixer_ ? *mixer_ : none;
+    CMixerDlg dialog(state_, mixer, prompts_, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        saveSettings();
+    } else {
+        loadSettings();
+        // The dialog may have scanned another device; the line numbers read
+        // back belong to the device of the file.
+        scanMixerLines(mixer, state_.settings.MixerDevice, state_.mixer);
+    }
+    registerHotkeys();
+    const Settings& s = state_.settings;
+    control(Ctl::Mute)->setEnabled(s.MixerMute != 0);
+    for (Ctl id : {Ctl::RecVolSlider, Ctl::VolSlider}) {
+        const bool set = (id == Ctl::RecVolSlider ? s.MixerLineIn : s.MixerWaveOut) != 0;
+        control(id)->setEnabled(set);
+        showSlider(id);
+    }
+    returnFocus();
+}
+
+void CMainDlg::openVolumeControl(bool recording) {
+    if (launcher_) {
+        const auto installed = [this](const std::string& program) { return launcher_->isInstalled(program); };
+        if (const std::optional<ToolCommand> c = volumeControlCommand(recording, installed))
+            launcher_->startDetached(*c);
+    }
+    returnFocus();
+}
+
+void CMainDlg::OnManual() {
+    if (launcher_) {
+        if (const std::optional<std::filesystem::path> manual = manualPath(state_.workingDir, programDir_))
+            launcher_->openInBrowser(*manual);
+    }
+    returnFocus();
+}

@@ -1,0 +1,46 @@
+#include "dialogs/tool_launcher.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+
+std::optional<ToolCommand> volumeControlCommand(bool recording,
+                                                const std::function<bool(const std::string&)>& isInstalled) {
+    // pavucontrol's tabs: 3 output devices, 4 input devices.
+    if (isInstalled("pavucontrol")) return ToolCommand{"pavucontrol", {recording ? "--tab=4" : "--tab=3"}};
+    if (isInstalled("alsamixer") && isInstalled("x-terminal-emulator"))
+        return ToolCommand{"x-terminal-emulator",
+                           {"-e", "alsamixer", "-V", recording ? "capture" : "playback"}};
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> manualPath(const std::filesystem::path& workingDir,
+                                                const std::filesystem::path& programDir) {
+    std::error_code ignored;
+    const std::filesystem::path own = workingDir / "manual" / "index.html";
+    if (std::filesystem::is_regular_file(own, ignored)) return own;
+    if (programDir.empty()) return std::nullopt;
+    const std::filesystem::path installed = programDir.parent_path() / installedManualDir / "index.html";
+    if (std::filesystem::is_regular_file(installed, ignored)) return installed;
+    return std::nullopt;
+}
+
+bool DesktopToolLauncher::isInstalled(const std::string& program) {
+    return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
+}
+
+void DesktopToolLauncher::startDetached(const ToolCommand& command) {
+    QStringList arguments;
+    for (const std::string& a : command.arguments) arguments << QString::fromStdString(a);
+    QProcess::startDetached(QString::fromStdString(command.program), arguments);
+}
+
+void DesktopToolLauncher::openInBrowser(const std::filesystem::path& file) {
+    startDetached({"xdg-open", {file.string()}});
+}
+
+bool RecordingToolLauncher::isInstalled(const std::string& program) {
+    return std::find(installed.begin(), installed.end(), program) != installed.end();
+}
