@@ -129,6 +129,8 @@ void CMainDlg::editFocusGained() {
 }
 
 void CMainDlg::editFocusLost() {
+    // A click from one edit into another keeps the operator typing there.
+    if (editHasFocus()) return;
     editKeysRegistered_ = false;
     returnFocus(true);
     registerHotkeys();

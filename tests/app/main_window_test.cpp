@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, DamagedFileIsKeptBesideItBeforeTheDefaultsReplaceIt) {
     EXPECT_EQ(prompts.messages[0].text, "Pingvale.INI file corrupted, using default");
     EXPECT_EQ(prompts.messages[0].detail, "The damaged file is kept as pingvale.ini.bad.");
     EXPECT_EQ(readFile(dir / "pingvale.ini.bad"), damaged);
-    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(defaultsIn(dir.path())));
+    EXPECT_EQ(readFile(dir / "pingvale.ini"), formatSettingsFile(confirmedDefaultsIn(dir.path())));
 }
 
 TEST_F(MainWindowTest, AFolderInPlaceOfTheSettingsFileCountsAsNotFound) {

@@ -2,6 +2,7 @@
 #include "sound/test_audio_backend.h"
 #include "sound_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -19,10 +20,10 @@ TEST(SoundEngine, WorkersRunAtAModestPriority) {
     // The threads set their own priority as they begin.
     for (int i = 0; i < 200; ++i) {
         priorities = engine.workerPriorities();
-        if (priorities.size() == 2 && priorities[0] != 0 && priorities[1] != 0) break;
+        if (priorities.size() == 3 && std::count(priorities.begin(), priorities.end(), 0) == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(priorities.size(), 2u);
+    ASSERT_EQ(priorities.size(), 3u);
     for (int p : priorities) {
         EXPECT_TRUE(p == 0 || p == workerPriority) << p;
         EXPECT_LT(p, sched_get_priority_max(SCHED_FIFO));
