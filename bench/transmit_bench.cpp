@@ -1,5 +1,6 @@
 // The transmit side: the keyer's cost per block, and the whole engine sending
 // through the private PulseAudio server of scripts/test.sh (PULSE_SERVER).
+#include "bench_support.h"
 #include "sound/rtaudio_backend.h"
 #include "sound/sound_devices.h"
 #include "sound/sound_engine.h"
@@ -18,23 +19,6 @@
 namespace {
 
 const char* const text = "QZ3RTW QZ7XK 27 27 27 <";
-
-struct CountedEvents : SoundEvents {
-    std::atomic<int> failures{0};
-    void recordingEnded() override {}
-    void playbackEnded() override {}
-    void workerFailed(const std::string& t, const std::string&) override {
-        std::fprintf(stderr, "worker: %s\n", t.c_str());
-        ++failures;
-    }
-};
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // A block of `count` samples at 44100 Hz and 20000 lpm, the fastest keying.
 void BM_FillTransmit(benchmark::State& state) {

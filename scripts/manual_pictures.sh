@@ -7,22 +7,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
 "$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins xvfb xauth xdotool imagemagick python3
 
-export XDG_RUNTIME_DIR="$(mktemp -d)"
-chmod 700 "$XDG_RUNTIME_DIR"
-export HOME="$XDG_RUNTIME_DIR"
-stop() {
-  local status=$?
-  [ -f "$XDG_RUNTIME_DIR/pulse/pid" ] && kill "$(cat "$XDG_RUNTIME_DIR/pulse/pid")" 2>/dev/null || true
-  sleep 1
-  rm -rf "$XDG_RUNTIME_DIR"
-  exit "$status"
-}
-trap stop EXIT
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=yes \
-  --load="module-null-sink sink_name=radio" \
-  --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native" \
-  --log-target=file:"$XDG_RUNTIME_DIR/pulse.log"
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/native"
+# shellcheck source=private_sound_server.sh
+. "$here/scripts/private_sound_server.sh"
 
 cd "$XDG_RUNTIME_DIR"
 python3 "$here/manual/pictures/make_pings.py"

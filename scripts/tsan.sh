@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-tsan"
-tests=(sound_core_test sound_window_test sound_e2e_test
+tests=(sound_core_test sound_window_test sound_e2e_test transmit_worker_test
        control_states_test wave_geometry_test wave_render_test main_window_view_test
        main_window_test)
 

@@ -1,5 +1,6 @@
 // The sound engine on the real sound layer: recording and playback at once
 // through the private PulseAudio server of scripts/test.sh (PULSE_SERVER).
+#include "../bench_support.h"
 #include "sound/playback_generator.h"
 #include "sound/rtaudio_backend.h"
 #include "sound/sound_devices.h"
@@ -17,23 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct CountedEvents : SoundEvents {
-    std::atomic<int> failures{0};
-    void recordingEnded() override {}
-    void playbackEnded() override {}
-    void workerFailed(const std::string& text, const std::string& reason) override {
-        std::fprintf(stderr, "worker: %s (%s)\n", text.c_str(), reason.c_str());
-        ++failures;
-    }
-};
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void giveTone(SampleBuffer& b, int32_t length, double hz, int32_t rate) {
     b.data = std::make_unique<int8_t[]>(static_cast<size_t>(length));

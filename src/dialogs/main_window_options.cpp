@@ -6,6 +6,7 @@
 #include "dialogs/options_form.h"
 #include "dialogs/volume_dialog.h"
 #include "dialogs/volume_scaling.h"
+#include "transmit/tx_texts.h"
 
 #include <QAction>
 
@@ -23,7 +24,7 @@ int CMainDlg::runModal(QDialog& dialog) { return runModal_ ? runModal_(dialog) :
 namespace {
 
 void upperCaseTemplates(Settings& s) {
-    for (std::string& t : s.TX) upperCaseTemplate(t);
+    for (std::string& t : s.TX) upperCase(t);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dialogs/options_form.h"
 #include "app/settings_file.h"
+#include "transmit/tx_texts.h"
 
 #include <cstdio>
 
@@ -51,19 +52,6 @@ std::string applyOptionsForm(const OptionsForm& form, Settings& s) {
     s.LoopRecording = form.loopRecording ? 1 : 0;
     s.MuteOnExit = form.muteOnExit ? 1 : 0;
     for (int i = 0; i < 6; ++i) s.TX[i] = form.templates[i].substr(0, optionsTemplateChars);
-    for (int i = 0; i < 6; ++i) {
-        if (s.TX[i].find('<') == std::string::npos) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Tx text %d must end with < sign !", i + 1);
-            return text;
-        }
-    }
+    if (const int n = firstTemplateWithoutEnd(s)) return templateEndMessage(n);
     return {};
-}
-
-void upperCaseTemplate(std::string& text) {
-    if (text.empty() || text.size() > 100) return;
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
 }

@@ -36,6 +36,3 @@ std::string applyOptionsForm(const OptionsForm& form, Settings& s);
 extern const std::array<const char*, 6> euTemplates;
 extern const std::array<const char*, 6> naTemplates;
 
-// Letters a..z to capitals, for texts of 1..100 characters; longer texts
-// stay as they are.
-void upperCaseTemplate(std::string& text);

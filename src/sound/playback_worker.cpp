@@ -1,5 +1,6 @@
 #include "sound/playback_worker.h"
 
+#include "sound/output_halves.h"
 #include "sound/playback_generator.h"
 
 #include <chrono>
@@ -76,16 +77,7 @@ bool PlaybackWorker::startOutput() {
 
 bool PlaybackWorker::refillDueHalves() {
     OutputRing& ring = audio_.playbackRing();
-    for (;;) {
-        const int32_t cursor = ring.position();
-        int32_t offset;
-        if (firstHalfNext_ && cursor > OutputRing::half) {
-            offset = 0;
-        } else if (!firstHalfNext_ && cursor < OutputRing::half) {
-            offset = OutputRing::half;
-        } else {
-            return true;
-        }
+    for (int32_t offset; (offset = dueHalfOffset(ring.position(), firstHalfNext_)) >= 0;) {
         uint8_t* target = ring.lock(offset);
         if (!target) {
             fail("playbuffer->Lock failed (in1)", {});
@@ -93,8 +85,8 @@ bool PlaybackWorker::refillDueHalves() {
         }
         fillPlayback(app_, target, OutputRing::half);
         ring.unlock();
-        firstHalfNext_ = !firstHalfNext_;
     }
+    return true;
 }
 
 void PlaybackWorker::fail(const char* text, const std::string& reason) {

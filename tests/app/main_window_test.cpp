@@ -35,7 +35,7 @@ Settings confirmedDefaultsIn(const std::filesystem::path& dir) {
 
 std::string fileWith(const std::filesystem::path& dir, void (*change)(Settings&)) {
     Settings s = defaultsIn(dir);
-    for (auto& t : s.TX) t = "<";  // a file is read only with its templates ended
+    for (auto& t : s.TX) t = "<";  // a file whose templates lack "<" ends the start
     change(s);
     return formatSettingsFile(s);
 }

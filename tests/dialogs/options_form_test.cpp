@@ -1,4 +1,5 @@
 #include "dialogs/options_form.h"
+#include "transmit/tx_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,7 @@ TEST(OptionsForm, UpperCaseTurnsLettersOfTextsUpToAHundredCharacters) {
              {"\xe4\xf6 <", "\xe4\xf6 <"},
          }) {
         std::string t = c.in;
-        upperCaseTemplate(t);
+        upperCase(t);
         EXPECT_EQ(t, c.out);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "sound/rtaudio_backend.h"
 #include "support/scripted_prompts.h"
+#include "support/startable_settings.h"
 #include "support/temp_dir.h"
 
 #include "app/main_window.h"
@@ -56,8 +57,7 @@ TEST(SoundEndToEnd, PlayedToneComesBackIntoTheMainBuffer) {
     ScriptedPrompts prompts;
     AppState state;
     state.workingDir = dir.path();
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
+    Settings s = startableSettings(dir.path());
     s.SampleRate = rate;
     s.Period = 10;
     s.FullDuplex = 1;
@@ -65,7 +65,6 @@ TEST(SoundEndToEnd, PlayedToneComesBackIntoTheMainBuffer) {
     s.PlaySpeed = 1;
     s.PlayPlus = 1;
     s.TonePlus = 0;
-    for (auto& t : s.TX) t = "<";  // a file is read only with its templates ended
     writeFile(dir / "pingvale.ini", formatSettingsFile(s));
 
     const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();

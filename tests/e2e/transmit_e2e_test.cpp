@@ -7,6 +7,7 @@
 #include "buffers/wav_file.h"
 #include "sound/rtaudio_backend.h"
 #include "support/scripted_prompts.h"
+#include "support/startable_settings.h"
 #include "support/temp_dir.h"
 #include "tools/run_tool.h"
 #include "transmit/keyer.h"
@@ -97,14 +98,12 @@ private:
 struct Station {
     explicit Station(const std::function<void(Settings&)>& change) {
         state.workingDir = dir.path();
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
+        Settings s = startableSettings(dir.path());
         s.FullDuplex = 1;
         s.TXPort = "None";
         s.TXSpeed = 1000;
         s.TXTone = 1000;
         s.TXDelay = 0;
-        for (auto& t : s.TX) t = "<";
         change(s);
         writeFile(dir / "pingvale.ini", formatSettingsFile(s));
         card = makeRtAudioBackend();

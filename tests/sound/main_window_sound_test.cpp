@@ -2,6 +2,7 @@
 #include "sound/capture_worker.h"
 #include "sound/rtaudio_backend.h"
 #include "support/main_window_fixture.h"
+#include "support/startable_settings.h"
 
 #include <QApplication>
 #include <chrono>
@@ -23,12 +24,10 @@ class SoundWindowTest : public MainWindowTest {
 protected:
     // Starts with a settings file of `change` applied to the defaults.
     bool startWith(void (*change)(Settings&)) {
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
+        Settings s = startableSettings(dir.path());
         s.Period = 2;
         s.SampleRate = 8000;
         s.FullDuplex = 1;
-        for (auto& t : s.TX) t = "<";  // a file is read only with its templates ended
         change(s);
         writeFile(dir / "pingvale.ini", formatSettingsFile(s));
         return start();
