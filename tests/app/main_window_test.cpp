@@ -1,3 +1,4 @@
+#include "app/exit_dialog.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 
@@ -373,4 +374,14 @@ TEST_F(MainWindowTest, EditsTurnLettersIntoCapitals) {
     edit->selectAll();
     edit->insert("qz3rtw");
     EXPECT_EQ(edit->text(), "QZ3RTW");
+}
+
+// The question is read whole, whatever font the desktop gives the dialog.
+TEST(ExitDialog, ShowsItsWholeQuestion) {
+    CExitDlg dialog;
+    const auto* question = dialog.findChild<QLabel*>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), "Do you really want to exit ?");
+    EXPECT_GE(question->width(), question->fontMetrics().horizontalAdvance(question->text()));
+    EXPECT_TRUE(dialog.rect().contains(question->geometry()));
 }
