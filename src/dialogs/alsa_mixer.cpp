@@ -50,6 +50,13 @@ public:
         return list;
     }
 
+    bool reachable(int device) override {
+        snd_mixer_t* h = handle(device);
+        if (h && snd_mixer_handle_events(h) >= 0) return true;
+        handles_.erase(device);
+        return handle(device) != nullptr;
+    }
+
     std::optional<MixerVolume> volume(const MixerTarget& t) override {
         snd_mixer_elem_t* e = find(t);
         if (!e) return std::nullopt;

@@ -21,6 +21,7 @@ public:
     std::set<std::string> unreadable;  // element names whose reads fail
     std::set<std::string> unwritable;  // element names whose writes fail
     int writes = 0;
+    bool answering = true;  // false: the device is gone for now (its server died)
 
     std::vector<std::string> deviceNames() override {
         std::vector<std::string> names;
@@ -33,9 +34,13 @@ public:
         return devices[static_cast<size_t>(device)].elements;
     }
 
+    bool reachable(int device) override {
+        return answering && device >= 0 && device < static_cast<int>(devices.size());
+    }
+
     std::optional<MixerVolume> volume(const MixerTarget& t) override {
         const MixerElement* e = find(t);
-        if (!e || unreadable.count(t.element) || !(capture(t) ? e->captureVolume : e->playbackVolume))
+        if (!answering || !e || unreadable.count(t.element) || !(capture(t) ? e->captureVolume : e->playbackVolume))
             return std::nullopt;
         return MixerVolume{value(t), min, max};
     }
@@ -49,7 +54,7 @@ public:
 
     std::optional<bool> switchOn(const MixerTarget& t) override {
         const MixerElement* e = find(t);
-        if (!e || unreadable.count(t.element) || !(capture(t) ? e->captureSwitch : e->playbackSwitch))
+        if (!answering || !e || unreadable.count(t.element) || !(capture(t) ? e->captureSwitch : e->playbackSwitch))
             return std::nullopt;
         return !muted[key(t)];
     }

@@ -43,6 +43,9 @@ public:
     // The simple elements of a device, in the mixer's order; empty when the
     // device cannot be opened.
     virtual std::vector<MixerElement> elements(int device) = 0;
+    // The device answers now. A sound server that died takes its mixer with
+    // it for a while; that is not a failing line.
+    virtual bool reachable(int device) = 0;
 
     // The current volume (first channel) with the element's range; nothing
     // when it cannot be read.
@@ -62,6 +65,7 @@ class NoMixer : public Mixer {
 public:
     std::vector<std::string> deviceNames() override { return {}; }
     std::vector<MixerElement> elements(int) override { return {}; }
+    bool reachable(int) override { return false; }
     std::optional<MixerVolume> volume(const MixerTarget&) override { return std::nullopt; }
     bool setVolume(const MixerTarget&, long) override { return false; }
     std::optional<bool> switchOn(const MixerTarget&) override { return std::nullopt; }

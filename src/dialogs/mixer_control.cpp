@@ -103,6 +103,8 @@ std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s) {
         {&Settings::MixerWaveOut, s.RecVol, waveOutGetFailed, waveOutSetFailed},
     };
     const int device = state.device;
+    // Nothing to set while the device is gone; the next tick tries again.
+    if (!mixer.reachable(device)) return {};
     for (const VolumeLine& v : volumes) {
         const MixerLine* line = lineOf(state, s.*(v.number));
         if (!line) continue;

@@ -205,6 +205,22 @@ TEST_F(ThreeLineCard, RestorePutsBackTheLevelsFoundAtStartAndMutesOnExit) {
     EXPECT_FALSE(mixer.isMuted(0, "Line", MixerSide::Playback));
 }
 
+// A sound server that died takes its mixer along for a while: the lines are
+// kept and set again once it answers.
+TEST_F(ThreeLineCard, AMixerThatIsGoneForNowIsNotAFailingLine) {
+    pickMixerLines(state, s, false);
+    s.PlayVol = 10000;
+    mixer.answering = false;
+    EXPECT_EQ(applyMixer(mixer, state, s), "");
+    EXPECT_EQ(s.MixerLineIn, 3);
+    EXPECT_EQ(s.MixerWaveOut, 1);
+    EXPECT_EQ(mixer.writes, 0);
+
+    mixer.answering = true;
+    EXPECT_EQ(applyMixer(mixer, state, s), "");
+    EXPECT_EQ(mixer.value(0, "Line", MixerSide::Capture), 65535);
+}
+
 TEST_F(ThreeLineCard, RememberingStopsSilentlyAtAnUnreadableLine) {
     pickMixerLines(state, s, false);
     mixer.unreadable.insert("Line");
