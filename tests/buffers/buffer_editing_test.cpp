@@ -1,27 +1,11 @@
 #include "buffers/buffer_editing.h"
+#include "support/failing_allocation.h"
 
 #include <gtest/gtest.h>
 #include <new>
 #include <vector>
 
-// Lets a test make the next nothrow array allocation fail, as a machine out
-// of memory would.
 namespace {
-bool failNextAllocation = false;
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (failNextAllocation) {
-        failNextAllocation = false;
-        return nullptr;
-    }
-    // As the standard's own version: the plain delete[] frees it.
-    return ::operator new(size, std::nothrow);
-}
-
-namespace {
-
-int8_t sampleFor(int32_t i) { return static_cast<int8_t>(i % 251 - 125); }
 
 SampleBuffer bufferOf(int32_t length, int32_t blockStart, int32_t blockEnd) {
     SampleBuffer b;

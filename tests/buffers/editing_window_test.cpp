@@ -1,7 +1,8 @@
 // Crop, Cut and the copy buttons on the real main window.
-#include "support/startable_settings.h"
 #include "app/settings_file.h"
+#include "support/failing_allocation.h"
 #include "support/main_window_fixture.h"
+#include "support/startable_settings.h"
 
 #include <QApplication>
 #include <chrono>
@@ -9,22 +10,6 @@
 #include <thread>
 
 namespace {
-bool failNextAllocation = false;
-}
-
-// Lets a test make the next nothrow array allocation fail, as a machine out
-// of memory would.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (failNextAllocation) {
-        failNextAllocation = false;
-        return nullptr;
-    }
-    return ::operator new(size, std::nothrow);
-}
-
-namespace {
-
-int8_t sampleFor(int32_t i) { return static_cast<int8_t>(i % 251 - 125); }
 
 void giveSamples(SampleBuffer& b, int32_t length) {
     b.data = std::make_unique<int8_t[]>(static_cast<size_t>(length));
