@@ -286,6 +286,7 @@ private:
     void pttOn();
     void pttOff();
     void moveLineInSlider();
+    bool giveBackLineInLevel();
     void runScheduler(const LocalTime& now);
     void endTransmitAtShutdown();
     int32_t secondsPastTheHour() const;

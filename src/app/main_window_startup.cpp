@@ -76,11 +76,9 @@ void CMainDlg::shutdown(int save) {
     if (shutDown_) return;
     releaseHotkeys();
     stopSoundWorkers();
+    // A transmission still holding the line-in level gives it back before
+    // the settings are saved, and the transmitter is unkeyed.
     endTransmitAtShutdown();
-
-    // A transmission still holding the line-in level gives it back first.
-    if (state_.settings.MixerLineIn != 0 && state_.savedLineInLevel != -1)
-        state_.settings.PlayVol = state_.savedLineInLevel;
     if (save == 1) saveSettings();
     restoreMixerAtExit();
     releaseSoundObjects();

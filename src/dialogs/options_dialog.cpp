@@ -1,7 +1,7 @@
 #include "dialogs/options_dialog.h"
+#include "app/dialog_controls.h"
 #include "app/dialog_units.h"
 #include "app/prompts.h"
-#include "app/upper_case_validator.h"
 #include "dialogs/serial_port_list.h"
 
 #include <QCheckBox>
@@ -11,15 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-enum class Kind { Label, Edit, List, Check, Button };
-
-struct ControlSpec {
-    int id;  // -1 for plain labels
-    Kind kind;
-    const char* caption;
-    int x, y, w, h;  // dialog units; labels size themselves
-};
 
 enum Id {
     SampleRateList = 1079,
@@ -42,75 +33,44 @@ enum Id {
 constexpr int closedListHeight = 12;
 
 const ControlSpec controlTable[] = {
-    {FullDuplexCheck, Kind::Check, "Full duplex", 49, 7, 49, 10},
-    {ReverseAudioCheck, Kind::Check, "Reverse audio channels", 158, 7, 93, 10},
-    {-1, Kind::Label, "Sample rate:", 25, 24, 0, 0},
-    {SampleRateList, Kind::List, "", 69, 22, 48, closedListHeight},
-    {-1, Kind::Label, "Hz", 119, 24, 0, 0},
-    {LoopRecordingCheck, Kind::Check, "Loop recording", 158, 23, 63, 10},
-    {-1, Kind::Label, "Default TX texts:", 157, 37, 0, 0},
-    {-1, Kind::Label, "Pixel density:", 23, 43, 0, 0},
-    {PixelDensityEdit, Kind::Edit, "", 69, 40, 48, 14},
-    {-1, Kind::Label, "Space delay:", 22, 63, 0, 0},
-    {SpaceDelayEdit, Kind::Edit, "", 69, 59, 48, 14},
-    {-1, Kind::Label, "ms", 120, 63, 0, 0},
-    {-1, Kind::Label, "TX delay:", 33, 82, 0, 0},
-    {TxDelayEdit, Kind::Edit, "", 69, 78, 48, 14},
-    {-1, Kind::Label, "TX port:", 36, 100, 0, 0},
-    {TxPortList, Kind::List, "", 69, 98, 48, closedListHeight},
-    {QuickViewCheck, Kind::Check, "Quick view", 54, 114, 51, 10},
-    {-1, Kind::Label, "Period:", 44, 130, 0, 0},
-    {PeriodEdit, Kind::Edit, "", 69, 126, 48, 14},
-    {-1, Kind::Label, "sec", 120, 129, 0, 0},
-    {-1, Kind::Label, "1:", 148, 51, 0, 0},
-    {Template1, Kind::Edit, "", 157, 47, 115, 14},
-    {-1, Kind::Label, "2:", 148, 65, 0, 0},
-    {Template1 + 1, Kind::Edit, "", 157, 62, 115, 14},
-    {-1, Kind::Label, "3:", 148, 80, 0, 0},
-    {Template1 + 2, Kind::Edit, "", 157, 77, 115, 14},
-    {-1, Kind::Label, "4:", 148, 96, 0, 0},
-    {Template1 + 3, Kind::Edit, "", 157, 92, 115, 14},
-    {-1, Kind::Label, "5:", 148, 111, 0, 0},
-    {Template1 + 4, Kind::Edit, "", 157, 107, 115, 14},
-    {-1, Kind::Label, "6:", 148, 126, 0, 0},
-    {Template1 + 5, Kind::Edit, "", 157, 122, 115, 14},
-    {SetForEu, Kind::Button, "Set for EU", 166, 142, 50, 14},
-    {SetForNa, Kind::Button, "Set for NA", 217, 142, 50, 14},
-    {MuteOnExitCheck, Kind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
-    {1, Kind::Button, "OK", 75, 206, 50, 14},
-    {2, Kind::Button, "Cancel", 157, 206, 50, 14},
+    {FullDuplexCheck, ControlKind::Check, "Full duplex", 49, 7, 49, 10},
+    {ReverseAudioCheck, ControlKind::Check, "Reverse audio channels", 158, 7, 93, 10},
+    {-1, ControlKind::Label, "Sample rate:", 25, 24, 0, 0},
+    {SampleRateList, ControlKind::List, "", 69, 22, 48, closedListHeight},
+    {-1, ControlKind::Label, "Hz", 119, 24, 0, 0},
+    {LoopRecordingCheck, ControlKind::Check, "Loop recording", 158, 23, 63, 10},
+    {-1, ControlKind::Label, "Default TX texts:", 157, 37, 0, 0},
+    {-1, ControlKind::Label, "Pixel density:", 23, 43, 0, 0},
+    {PixelDensityEdit, ControlKind::Edit, "", 69, 40, 48, 14},
+    {-1, ControlKind::Label, "Space delay:", 22, 63, 0, 0},
+    {SpaceDelayEdit, ControlKind::Edit, "", 69, 59, 48, 14},
+    {-1, ControlKind::Label, "ms", 120, 63, 0, 0},
+    {-1, ControlKind::Label, "TX delay:", 33, 82, 0, 0},
+    {TxDelayEdit, ControlKind::Edit, "", 69, 78, 48, 14},
+    {-1, ControlKind::Label, "TX port:", 36, 100, 0, 0},
+    {TxPortList, ControlKind::List, "", 69, 98, 48, closedListHeight},
+    {QuickViewCheck, ControlKind::Check, "Quick view", 54, 114, 51, 10},
+    {-1, ControlKind::Label, "Period:", 44, 130, 0, 0},
+    {PeriodEdit, ControlKind::Edit, "", 69, 126, 48, 14},
+    {-1, ControlKind::Label, "sec", 120, 129, 0, 0},
+    {-1, ControlKind::Label, "1:", 148, 51, 0, 0},
+    {Template1, ControlKind::Edit, "", 157, 47, 115, 14},
+    {-1, ControlKind::Label, "2:", 148, 65, 0, 0},
+    {Template1 + 1, ControlKind::Edit, "", 157, 62, 115, 14},
+    {-1, ControlKind::Label, "3:", 148, 80, 0, 0},
+    {Template1 + 2, ControlKind::Edit, "", 157, 77, 115, 14},
+    {-1, ControlKind::Label, "4:", 148, 96, 0, 0},
+    {Template1 + 3, ControlKind::Edit, "", 157, 92, 115, 14},
+    {-1, ControlKind::Label, "5:", 148, 111, 0, 0},
+    {Template1 + 4, ControlKind::Edit, "", 157, 107, 115, 14},
+    {-1, ControlKind::Label, "6:", 148, 126, 0, 0},
+    {Template1 + 5, ControlKind::Edit, "", 157, 122, 115, 14},
+    {SetForEu, ControlKind::Button, "Set for EU", 166, 142, 50, 14},
+    {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},
+    {MuteOnExitCheck, ControlKind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
+    {1, ControlKind::Button, "OK", 75, 206, 50, 14},
+    {2, ControlKind::Button, "Cancel", 157, 206, 50, 14},
 };
-
-QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
-    const QRect at = dialogUnitsToPixels(c.x, c.y, c.w, c.h);
-    QWidget* w = nullptr;
-    switch (c.kind) {
-        case Kind::Label: {
-            auto* label = new QLabel(c.caption, parent);
-            label->move(at.topLeft());
-            label->adjustSize();
-            return label;
-        }
-        case Kind::Edit: {
-            auto* edit = new QLineEdit(parent);
-            edit->setValidator(new UpperCaseValidator(edit));
-            w = edit;
-            break;
-        }
-        case Kind::List:
-            w = new QComboBox(parent);
-            break;
-        case Kind::Check:
-            w = new QCheckBox(c.caption, parent);
-            break;
-        case Kind::Button:
-            w = new QPushButton(c.caption, parent);
-            break;
-    }
-    w->setGeometry(at);
-    w->setObjectName(QString("ctl%1").arg(c.id));
-    return w;
-}
 
 std::string text(const QLineEdit* e) { return e->text().toStdString(); }
 

@@ -99,11 +99,7 @@ void CMainDlg::OnSendStop() {
     Settings& s = state_.settings;
     if (s.FullDuplex == 0) releasePair(audio_, SoundPair::Transmit);
     pttOff();
-    if (s.MixerLineIn != 0 && state_.savedLineInLevel != -1) {
-        s.PlayVol = state_.savedLineInLevel;
-        state_.savedLineInLevel = -1;
-        moveLineInSlider();
-    }
+    if (giveBackLineInLevel()) moveLineInSlider();
     returnFocus();
 }
 
@@ -125,13 +121,19 @@ bool CMainDlg::beginTransmit(bool makeDevice) {
     };
     if (createOutputPair(audio_, SoundPair::Transmit, s.SampleRate, "DirectSoundCreate failed... (TX2)",
                          "CreateSoundBuffer failed (Tx)", show) != 0) {
-        if (state_.savedLineInLevel != -1 && s.MixerLineIn != 0) {
-            s.PlayVol = state_.savedLineInLevel;
-            state_.savedLineInLevel = -1;
-            moveLineInSlider();
-        }
+        if (giveBackLineInLevel()) moveLineInSlider();
         return false;
     }
+    return true;
+}
+
+// The line-in level a transmission held back returns to PlayVol; true when
+// there was one.
+bool CMainDlg::giveBackLineInLevel() {
+    Settings& s = state_.settings;
+    if (s.MixerLineIn == 0 || state_.savedLineInLevel == -1) return false;
+    s.PlayVol = state_.savedLineInLevel;
+    state_.savedLineInLevel = -1;
     return true;
 }
 
@@ -161,11 +163,7 @@ void CMainDlg::pttOff() {
 
 // A transmitter must not stay keyed, nor the line-in muted, once the program ends.
 void CMainDlg::endTransmitAtShutdown() {
-    Settings& s = state_.settings;
-    if (s.MixerLineIn != 0 && state_.savedLineInLevel != -1) {
-        s.PlayVol = state_.savedLineInLevel;
-        state_.savedLineInLevel = -1;
-    }
+    giveBackLineInLevel();
     pttOff();
 }
 
