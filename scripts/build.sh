@@ -10,7 +10,13 @@ cd "$(dirname "$0")/.."
   librtaudio-dev libpulse-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-liberation fonts-dejavu-core
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# ccache, where it is installed, shares compiled objects between checkouts
+# of the tree: paths are taken relative to the checkout.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;ccache")
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build -j2 "${targets[@]}"

@@ -10,8 +10,10 @@ tests=(sound_core_test sound_window_test sound_e2e_test transmit_worker_test
        control_states_test wave_geometry_test wave_render_test main_window_view_test
        main_window_test)
 
+# ccache keeps a rebuild after a small change short.
+"$here/scripts/install_packages.sh" ccache >/dev/null
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  "-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=1;ccache" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build "$build" -j2 --target "${tests[@]}"

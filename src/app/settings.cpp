@@ -65,11 +65,30 @@ const std::vector<SettingsField>& settingsFields() {
     return fields;
 }
 
-bool Settings::operator==(const Settings& other) const {
-    for (const auto& f : settingsFields()) {
-        if (f.isText() ? f.text(*this) != f.text(other) : f.number(*this) != f.number(other)) {
-            return false;
+const std::vector<ExtraSettingsField>& extraSettingsFields() {
+    static const std::vector<ExtraSettingsField> fields = {};
+    return fields;
+}
+
+void setDefaultExtraSettingValues(Settings& s) {
+    for (const auto& e : extraSettingsFields()) {
+        if (e.field.isText()) {
+            e.field.text(s) = e.defaultValue;
+        } else {
+            e.field.number(s) = static_cast<int32_t>(std::stol(e.defaultValue));
         }
+    }
+}
+
+bool Settings::operator==(const Settings& other) const {
+    const auto same = [&](const SettingsField& f) {
+        return f.isText() ? f.text(*this) == f.text(other) : f.number(*this) == f.number(other);
+    };
+    for (const auto& f : settingsFields()) {
+        if (!same(f)) return false;
+    }
+    for (const auto& e : extraSettingsFields()) {
+        if (!same(e.field)) return false;
     }
     return true;
 }
@@ -121,6 +140,7 @@ void setDefaultSettingValues(Settings& s, const std::string& workingDir) {
     s.MixerWaveOut = 0;
     s.MixerMute = 0;
     s.MuteOnExit = 1;
+    setDefaultExtraSettingValues(s);
 }
 
 bool settingsAreUsable(const Settings& s) {

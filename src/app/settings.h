@@ -58,6 +58,9 @@ struct Settings {
     LiveInt MixerMute;
     LiveInt MuteOnExit;
 
+    // Settings of the features added beside the 56 lines; each has a row in
+    // extraSettingsFields().
+
     bool operator==(const Settings& other) const;
 };
 
@@ -78,9 +81,18 @@ struct SettingsField {
 constexpr int settingsFieldCount = 56;
 const std::vector<SettingsField>& settingsFields();
 
+// The keys written after the 56 lines, read by key in any order, so that an
+// older copy of the program, which reads only the 56, still reads the file.
+struct ExtraSettingsField {
+    SettingsField field;
+    const char* defaultValue;  // as the file would hold it
+};
+const std::vector<ExtraSettingsField>& extraSettingsFields();
+
 // Puts every field to its default. `workingDir` gives the default FileDir.
 // The mixer lines stay 0 here; the mixer layer picks them afterwards.
 void setDefaultSettingValues(Settings& s, const std::string& workingDir);
+void setDefaultExtraSettingValues(Settings& s);
 
 // Values that would make the program divide by zero or fail.
 bool settingsAreUsable(const Settings& s);

@@ -88,14 +88,42 @@ bool writeAll(const fs::path& path, const std::string& content) {
 
 }  // namespace
 
+namespace {
+
+void appendLine(std::string& out, const SettingsField& f, const Settings& s) {
+    out += f.key;
+    out += '=';
+    out += f.isText() ? f.text(s) : std::to_string(f.number(s).get());
+    out += "\r\n";
+}
+
+// The lines after the 56: "key=value" in any order; unknown keys and lines
+// without "=" are skipped, and a key that is missing keeps its default.
+void parseExtraLines(LineReader& reader, Settings& s) {
+    setDefaultExtraSettingValues(s);
+    constexpr size_t wholeLine = std::numeric_limits<size_t>::max();
+    while (const std::optional<std::string> line = reader.next(wholeLine)) {
+        const size_t equals = line->find('=');
+        if (equals == std::string::npos) continue;
+        const std::string_view key = std::string_view(*line).substr(0, equals);
+        const std::string_view value = std::string_view(*line).substr(equals + 1);
+        for (const auto& e : extraSettingsFields()) {
+            if (key != e.field.key) continue;
+            if (e.field.isText()) {
+                e.field.text(s) = cString(value.substr(0, static_cast<size_t>(e.field.capacity - 1)));
+            } else {
+                e.field.number(s) = parseNumber(value);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::string formatSettingsFile(const Settings& s) {
     std::string out;
-    for (const auto& f : settingsFields()) {
-        out += f.key;
-        out += '=';
-        out += f.isText() ? f.text(s) : std::to_string(f.number(s).get());
-        out += "\r\n";
-    }
+    for (const auto& f : settingsFields()) appendLine(out, f, s);
+    for (const auto& e : extraSettingsFields()) appendLine(out, e.field, s);
     return out;
 }
 
@@ -118,6 +146,7 @@ SettingsLoad parseSettingsFile(std::string_view content, Settings& s) {
             f.text(s) = cString(value);
         }
     }
+    parseExtraLines(reader, s);
     if (!corrupted && !settingsAreUsable(s)) corrupted = true;
     return corrupted ? SettingsLoad::Corrupted : SettingsLoad::Read;
 }

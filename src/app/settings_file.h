@@ -20,11 +20,14 @@ enum class SettingsLoad { Read = 0, NotFound = 1, Corrupted = 2 };
 // as 0, and values beyond 32 bits stop at the nearest limit.
 int32_t parseNumber(std::string_view v);
 
-// The 56 lines, "key=value" each with CR LF.
+// The 56 lines, "key=value" each with CR LF, then the extra keys in the
+// same form.
 std::string formatSettingsFile(const Settings& s);
 
-// Reads the lines in field order into `s`. Fields whose line does not match
-// are left alone; the caller replaces everything by defaults on Corrupted.
+// Reads the 56 lines in field order into `s`, then the extra keys by name.
+// Fields whose line does not match are left alone; the caller replaces
+// everything by defaults on Corrupted. Extra keys missing from the file get
+// their defaults.
 SettingsLoad parseSettingsFile(std::string_view content, Settings& s);
 
 // Both hold `lock` for their whole run and make the "wav" folder first.

@@ -2,6 +2,7 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -46,11 +47,16 @@ int indexOf(const std::string& key) {
 
 }  // namespace
 
-TEST(SettingsFile, DefaultFileIsTheFiftySixLinesInOrder) {
+TEST(SettingsFile, DefaultFileIsTheFiftySixLinesInOrderThenTheExtraKeys) {
     const std::string content = formatSettingsFile(defaults());
-    const auto ls = lines(content);
-    ASSERT_EQ(ls.size(), 56u);
+    auto ls = lines(content);
+    ASSERT_EQ(ls.size(), 56u + extraSettingsFields().size());
     EXPECT_EQ(content.substr(content.size() - 2), "\r\n");
+    for (size_t i = 0; i < extraSettingsFields().size(); ++i) {
+        const auto& e = extraSettingsFields()[i];
+        EXPECT_EQ(ls[56 + i], std::string(e.field.key) + "=" + e.defaultValue);
+    }
+    ls.resize(56);
     const std::vector<std::string> expected = {
         "ToRadio=QZ3RTW",
         "Report=27",
@@ -156,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"FiftyFiveLines",
                     [] {
                         auto ls = lines(formatSettingsFile(defaults()));
-                        ls.pop_back();
+                        ls.resize(55);
                         return join(ls);
                     }},
         CorruptCase{"Binary", [] { return std::string("\x00\xff\x13\x37PK\x03\x04\r\n\x00", 12); }},
@@ -208,9 +214,49 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1", std::string(93, 'T')}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SettingsFile, LinesAfterTheFiftySixthAreIgnored) {
+TEST(SettingsFile, UnknownKeysAndStrayLinesAfterTheFiftySixthAreIgnored) {
     Settings s = defaults();
-    EXPECT_EQ(parseSettingsFile(formatSettingsFile(defaults()) + "Extra=1\r\n", s), SettingsLoad::Read);
+    EXPECT_EQ(parseSettingsFile(formatSettingsFile(defaults()) + "Extra=1\r\nno equals sign\r\n=\r\n", s),
+              SettingsLoad::Read);
+    EXPECT_TRUE(s == defaults());
+}
+
+namespace {
+
+// Every extra key set away from its default, as a file line would hold it.
+Settings withExtrasChanged() {
+    Settings s = defaults();
+    for (const auto& e : extraSettingsFields()) {
+        if (e.field.isText()) {
+            e.field.text(s) = std::string(e.defaultValue) == "x" ? "y" : "x";
+        } else {
+            e.field.number(s) = e.field.number(s) + 1;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(SettingsFile, ExtraKeysReadBackInAnyOrderAndMissingOnesTakeTheirDefaults) {
+    const Settings changed = withExtrasChanged();
+    auto ls = lines(formatSettingsFile(changed));
+    std::reverse(ls.begin() + 56, ls.end());
+    Settings read = defaults();
+    ASSERT_EQ(parseSettingsFile(join(ls), read), SettingsLoad::Read);
+    EXPECT_TRUE(read == changed);
+
+    // A file of an older copy: the 56 lines only.
+    ls.resize(56);
+    ASSERT_EQ(parseSettingsFile(join(ls), read), SettingsLoad::Read);
+    Settings expected = changed;
+    setDefaultExtraSettingValues(expected);
+    EXPECT_TRUE(read == expected);
+    for (const auto& e : extraSettingsFields()) {
+        EXPECT_EQ(e.field.isText() ? e.field.text(read) : std::to_string(e.field.number(read).get()),
+                  e.defaultValue)
+            << e.field.key;
+    }
 }
 
 TEST(SettingsFile, PlainLineFeedsAndAMissingLastLineEndAreRead) {
