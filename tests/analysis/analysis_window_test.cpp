@@ -68,7 +68,8 @@ TEST_F(AnalysisWindowTest, DecodedTextStaysWhollyVisibleInTheMenuBarRow) {
         window->updateControls();
         click(Ctl::Decode);
         ASSERT_EQ(result().size(), c.length) << result().toStdString();
-        ASSERT_TRUE(waitFor([&] { return bar->actionGeometry(window->menuCommand(Cmd::DecodeResult)).isValid(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return bar->actionGeometry(window->menuCommand(Cmd::DecodeResult)).isValid(); }));
 
         const QRect text = bar->actionGeometry(window->menuCommand(Cmd::DecodeResult));
         EXPECT_TRUE(bar->rect().contains(text)) << c.keyed;
