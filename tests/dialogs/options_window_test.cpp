@@ -3,9 +3,11 @@
 #include "dialogs/options_dialog.h"
 #include "support/test_signals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -123,6 +125,33 @@ TEST_F(OptionsWindowTest, ControlsStandAtTheirPlacesWithTheSettings) {
     });
     trigger(Cmd::Options);
     EXPECT_EQ(dialogsShown, 1);
+}
+
+// Opened as the operator opens it, the dialog starts on the sample rate, not
+// on "Full duplex" where one Space would flip it, and Tab walks the controls
+// in the order of the dialog's table.
+TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    QStringList visited;
+    window->setModalRunner([&](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(
+            waitFor([&] { return QApplication::activeWindow() == &d && QApplication::focusWidget(); }));
+        for (int step = 0; step < 22; ++step) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    trigger(Cmd::Options);
+    const QStringList expected = {"ctl1079", "ctl1080", "ctl1081", "ctl1082", "ctl1083", "ctl1084",
+                                  "ctl1085", "ctl1097", "ctl1098", "ctl1086", "ctl1087", "ctl1088",
+                                  "ctl1089", "ctl1090", "ctl1091", "ctl1092", "ctl1093", "ctl1094",
+                                  "ctl1116", "ctl1",    "ctl2",    "ctl1079"};
+    EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(state.settings.FullDuplex, 1) << "nothing flipped on the way";
 }
 
 TEST_F(OptionsWindowTest, OkWithoutAnyChangeMakesTheMainBufferAfreshAndSaves) {
