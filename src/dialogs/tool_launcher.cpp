@@ -16,9 +16,7 @@ std::optional<ToolCommand> volumeControlCommand(bool recording, const IsInstalle
 }
 
 std::string volumeControlMissing(const IsInstalled& isInstalled) {
-    if (isInstalled("alsamixer"))
-        return "alsamixer needs a terminal program (x-terminal-emulator): install pavucontrol, or a terminal "
-               "such as xterm.";
+    if (isInstalled("alsamixer")) return "alsamixer needs a terminal: install pavucontrol or xterm.";
     return "No volume control program found: install pavucontrol or alsa-utils.";
 }
 

@@ -37,8 +37,7 @@ std::string volumeControlMissing(const IsInstalled& isInstalled);
 // Opens `page` in the desktop's browser: xdg-open, else the system's
 // x-www-browser. Nothing when neither is installed.
 std::optional<ToolCommand> browserCommand(const std::filesystem::path& page, const IsInstalled& isInstalled);
-inline constexpr const char* noBrowserMessage =
-    "No web browser found to show the manual: install a web browser or xdg-utils.";
+inline constexpr const char* noBrowserMessage = "No web browser found: install a web browser or xdg-utils.";
 
 // When an installed program would not start.
 std::string cannotStartMessage(const ToolCommand& command);

@@ -38,9 +38,7 @@ TEST(VolumeControlCommand, WithoutOneSaysWhatIsMissingAndWhereItComesFrom) {
     } cases[] = {
         {{}, "No volume control program found: install pavucontrol or alsa-utils."},
         {{"x-terminal-emulator"}, "No volume control program found: install pavucontrol or alsa-utils."},
-        {{"alsamixer"},
-         "alsamixer needs a terminal program (x-terminal-emulator): install pavucontrol, or a terminal "
-         "such as xterm."},
+        {{"alsamixer"}, "alsamixer needs a terminal: install pavucontrol or xterm."},
     };
     for (const auto& c : cases) {
         const auto installed = [&](const std::string& p) { return c.installed.count(p) > 0; };
@@ -63,8 +61,7 @@ TEST(BrowserCommand, DesktopsOpenerFirstThenTheSystemsBrowser) {
         const auto installed = [&](const std::string& p) { return c.installed.count(p) > 0; };
         EXPECT_EQ(browserCommand(page, installed), c.expected);
     }
-    EXPECT_EQ(std::string(noBrowserMessage),
-              "No web browser found to show the manual: install a web browser or xdg-utils.");
+    EXPECT_EQ(std::string(noBrowserMessage), "No web browser found: install a web browser or xdg-utils.");
 }
 
 TEST(ManualPath, WorkingDirectoryFirstThenTheInstalledOne) {

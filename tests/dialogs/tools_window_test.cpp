@@ -62,12 +62,8 @@ TEST_F(ToolsWindowTest, AMissingOrFailingToolIsNamed) {
         {Cmd::RecordingMixer,
          {"alsamixer"},
          true,
-         "alsamixer needs a terminal program (x-terminal-emulator): install pavucontrol, or a terminal "
-         "such as xterm."},
-        {Cmd::Manual,
-         {},
-         true,
-         "No web browser found to show the manual: install a web browser or xdg-utils."},
+         "alsamixer needs a terminal: install pavucontrol or xterm."},
+        {Cmd::Manual, {}, true, "No web browser found: install a web browser or xdg-utils."},
         {Cmd::PlaybackMixer, {"pavucontrol"}, false, "Cannot start pavucontrol."},
         {Cmd::Manual, {"xdg-open"}, false, "Cannot start xdg-open."},
     };
