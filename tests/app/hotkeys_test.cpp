@@ -17,7 +17,7 @@ TEST(Hotkeys, TableHoldsTheIdsInOrderAndNoKeyTwice) {
 
 // The whole table as the operator reads it: id (which names the command),
 // key and modifiers, and where a key that exists twice must lie.
-TEST(Hotkeys, TableIsTheKeysOfTheManual) {
+TEST(Hotkeys, TableHoldsEveryKeyWithItsModifiers) {
     using M = KeyMods;
     constexpr KeyPad Any = KeyPad::Either, Main = KeyPad::MainKeyboard, Pad = KeyPad::Numpad;
     const struct Row {
