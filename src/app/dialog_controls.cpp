@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +45,26 @@ QWidget* makeWidget(const ControlSpec& c, QWidget* parent) {
     return nullptr;
 }
 
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QWidget& caption, QWidget& control) : QObject(&control), caption_(caption) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            caption_.setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget& caption_;
+};
+
 }  // namespace
+
+void captionFollows(QWidget& caption, QWidget& control) {
+    control.installEventFilter(new CaptionFollower(caption, control));
+    caption.setEnabled(control.isEnabled());
+}
 
 QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
     QWidget* w = makeWidget(c, parent);

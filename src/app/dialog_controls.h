@@ -20,3 +20,7 @@ struct ControlSpec {
 // Makes the control at its place, named "ctl<id>" when it has a number, so
 // tests find it. Edits turn typed letters into capitals.
 QWidget* makeControl(const ControlSpec& c, QWidget* parent);
+
+// Greys `caption` whenever `control` is disabled, and back: a label that
+// names a control must not look live beside a dead one.
+void captionFollows(QWidget& caption, QWidget& control);

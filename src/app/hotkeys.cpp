@@ -79,13 +79,19 @@ KeyMods modsOf(Qt::KeyboardModifiers m) {
     return static_cast<KeyMods>(-1);  // a combination no key of the table uses
 }
 
+bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
+
+// X11 (and Wayland) number the digit row's keys 10 for 1 up to 19 for 0.
+quint32 digitRowKeyCode(int key) { return key == Qt::Key_0 ? 19 : 9 + static_cast<quint32>(key - Qt::Key_0); }
+
 }  // namespace
 
 std::span<const Hotkey> mainHotkeys() { return mainSet; }
 
 std::span<const Hotkey> editHotkeys() { return editSet; }
 
-std::optional<int> hotkeyFor(std::span<const Hotkey> set, int key, Qt::KeyboardModifiers modifiers) {
+std::optional<int> hotkeyFor(std::span<const Hotkey> set, int key, Qt::KeyboardModifiers modifiers,
+                             quint32 scanCode) {
     if (key == Qt::Key_Backtab) {
         key = Qt::Key_Tab;
         modifiers |= Qt::ShiftModifier;
@@ -94,7 +100,12 @@ std::optional<int> hotkeyFor(std::span<const Hotkey> set, int key, Qt::KeyboardM
     const KeyMods mods = modsOf(modifiers);
     const bool numpad = modifiers.testFlag(Qt::KeypadModifier);
     for (const Hotkey& h : set) {
-        if (h.key != key || h.mods != mods) continue;
+        if (h.mods != mods) continue;
+        if (h.pad == KeyPad::MainKeyboard && isDigitKey(h.key) && scanCode != 0) {
+            if (scanCode == digitRowKeyCode(h.key)) return h.id;
+            continue;
+        }
+        if (h.key != key) continue;
         if (h.pad == KeyPad::MainKeyboard && numpad) continue;
         if (h.pad == KeyPad::Numpad && !numpad) continue;
         return h.id;

@@ -85,5 +85,8 @@ std::span<const Hotkey> mainHotkeys();
 std::span<const Hotkey> editHotkeys();
 
 // The id of the key pressed in `set`, if any. Shift+Tab arrives as Backtab
-// and the numeric keypad's Enter counts as Enter.
-std::optional<int> hotkeyFor(std::span<const Hotkey> set, int key, Qt::KeyboardModifiers modifiers);
+// and the numeric keypad's Enter counts as Enter. The digits of the main
+// keyboard are found by their place, the X11 key code `scanCode`, whatever
+// the layout prints on them; without a code (0), by the digit they give.
+std::optional<int> hotkeyFor(std::span<const Hotkey> set, int key, Qt::KeyboardModifiers modifiers,
+                             quint32 scanCode = 0);

@@ -19,19 +19,37 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         const QEvent::Type type = event->type();
+        // The set acts from the moment the window is active, not from the
+        // timer's next tick.
+        if (type == QEvent::WindowActivate && receiver == &window_) {
+            if (!window_.inMenuLoop() && window_.hotkeysAllowed()) window_.registerHotkeys();
+            return false;
+        }
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !receiver->isWidgetType()) {
             return false;
         }
-        const std::optional<int> id =
-            window_.hotkeyFor(static_cast<QWidget*>(receiver), *static_cast<QKeyEvent*>(event));
-        if (!id) return false;
+        const auto* widget = static_cast<QWidget*>(receiver);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const std::optional<int> id = window_.hotkeyFor(widget, key);
         // Accepting the override keeps menu and button mnemonics from taking the key.
-        event->accept();
-        if (type == QEvent::KeyPress) window_.dispatchHotkey(*id);
-        return true;
+        if (id || shadowsMnemonic(widget, key)) {
+            event->accept();
+            if (id && type == QEvent::KeyPress) window_.dispatchHotkey(*id);
+            return true;
+        }
+        return false;
     }
 
 private:
+    // An Alt key of the table that the table does not take just now (an
+    // edit has the focus) is still the table's: never a button's mnemonic,
+    // or Alt+T in "My call:" would key the transmitter through "&Tune".
+    bool shadowsMnemonic(const QWidget* receiver, const QKeyEvent& key) const {
+        if (receiver->window() != &window_ || QApplication::activePopupWidget()) return false;
+        if (!key.modifiers().testFlag(Qt::AltModifier)) return false;
+        return ::hotkeyFor(mainHotkeys(), key.key(), key.modifiers(), key.nativeScanCode()).has_value();
+    }
+
     CMainDlg& window_;
 };
 
@@ -152,7 +170,7 @@ std::optional<int> CMainDlg::hotkeyFor(const QWidget* receiver, const QKeyEvent&
         return ::hotkeyFor(editHotkeys(), key.key(), key.modifiers());
     }
     if (!hotkeysRegistered_ || inMenuLoop_) return std::nullopt;
-    return ::hotkeyFor(mainHotkeys(), key.key(), key.modifiers());
+    return ::hotkeyFor(mainHotkeys(), key.key(), key.modifiers(), key.nativeScanCode());
 }
 
 void CMainDlg::dispatchHotkey(int id) {

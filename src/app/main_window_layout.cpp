@@ -6,6 +6,7 @@
 #include "view/view_geometry_constants.h"
 
 #include <QLabel>
+#include <map>
 #include <string>
 
 namespace {
@@ -112,9 +113,16 @@ void CMainDlg::buildControls() {
     clockPanel_ = new LayerView(client, layers_.clockLayer);
     clockPanel_->setGeometry(clockLeft, clockTop, clockWidth, clockShownHeight);
 
+    std::map<std::string, QWidget*> captions;
     for (const ControlSpec& c : controlTable()) {
         QWidget* w = makeControl(c, client);
         if (c.id >= 0) controls_[c.id] = w;
+        if (c.id < 0) captions[c.caption] = w;
+    }
+    // The mixer controls are disabled while their line is not set.
+    for (const auto& [caption, id] :
+         {std::pair{"mute", Ctl::Mute}, {"RecVol:", Ctl::RecVolSlider}, {"Vol", Ctl::VolSlider}}) {
+        captionFollows(*captions.at(caption), *control(id));
     }
     static_cast<QLabel*>(control(Ctl::ViewLabel))->setFocusPolicy(Qt::StrongFocus);
 }

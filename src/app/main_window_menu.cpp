@@ -1,6 +1,7 @@
 // Menu 129. The shortcut texts after "\t" are only shown; the keys
 // themselves are served by the hotkeys.
 #include "app/main_window.h"
+#include "app/menu_bar_fit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -72,6 +73,8 @@ void CMainDlg::buildMenu() {
     addItem(help, {cmd(Cmd::Manual), "Pingvale 2000 Manual"}, commands_);
     addItem(help, {cmd(Cmd::About), "About Pingvale"}, commands_);
     bar->setCornerWidget(helpBar, Qt::TopRightCorner);
+    // A long decode text stays in the row instead of behind the "»" button.
+    bar->setStyle(new MenuBarFitStyle(*bar, *result));
 
     connect(menuCommand(Cmd::Exit), &QAction::triggered, this, [this] { shutdown(1); });
     connect(menuCommand(Cmd::About), &QAction::triggered, this, &CMainDlg::OnAbout);

@@ -110,19 +110,38 @@ void CMainDlg::OpenMixerSettings() {
     returnFocus();
 }
 
+namespace {
+
+// Starts the command, or says what is missing or why nothing started.
+void startTool(CMainDlg& window, ToolLauncher& launcher, const std::optional<ToolCommand>& command,
+               const std::string& missing) {
+    if (!command) {
+        window.showMessage(missing);
+    } else if (!launcher.startDetached(*command)) {
+        window.showMessage(cannotStartMessage(*command));
+    }
+}
+
+}  // namespace
+
 void CMainDlg::openVolumeControl(bool recording) {
     if (launcher_) {
-        const auto installed = [this](const std::string& program) { return launcher_->isInstalled(program); };
-        if (const std::optional<ToolCommand> c = volumeControlCommand(recording, installed))
-            launcher_->startDetached(*c);
+        const IsInstalled installed = [this](const std::string& program) {
+            return launcher_->isInstalled(program);
+        };
+        startTool(*this, *launcher_, volumeControlCommand(recording, installed),
+                  volumeControlMissing(installed));
     }
     returnFocus();
 }
 
 void CMainDlg::OnManual() {
     if (launcher_) {
+        const IsInstalled installed = [this](const std::string& program) {
+            return launcher_->isInstalled(program);
+        };
         if (const std::optional<std::filesystem::path> manual = manualPath(state_.workingDir, programDir_))
-            launcher_->openInBrowser(*manual);
+            startTool(*this, *launcher_, browserCommand(*manual, installed), noBrowserMessage);
     }
     returnFocus();
 }

@@ -32,14 +32,12 @@ enum Id {
 // A drop-down list's own height; the resource's height is that of its list.
 constexpr int closedListHeight = 12;
 
+// In the order of the dialog's table, which is also the Tab order: a normal
+// open starts on the sample rate.
 const ControlSpec controlTable[] = {
-    {FullDuplexCheck, ControlKind::Check, "Full duplex", 49, 7, 49, 10},
-    {ReverseAudioCheck, ControlKind::Check, "Reverse audio channels", 158, 7, 93, 10},
     {-1, ControlKind::Label, "Sample rate:", 25, 24, 0, 0},
     {SampleRateList, ControlKind::List, "", 69, 22, 48, closedListHeight},
     {-1, ControlKind::Label, "Hz", 119, 24, 0, 0},
-    {LoopRecordingCheck, ControlKind::Check, "Loop recording", 158, 23, 63, 10},
-    {-1, ControlKind::Label, "Default TX texts:", 157, 37, 0, 0},
     {-1, ControlKind::Label, "Pixel density:", 23, 43, 0, 0},
     {PixelDensityEdit, ControlKind::Edit, "", 69, 40, 48, 14},
     {-1, ControlKind::Label, "Space delay:", 22, 63, 0, 0},
@@ -53,17 +51,21 @@ const ControlSpec controlTable[] = {
     {-1, ControlKind::Label, "Period:", 44, 130, 0, 0},
     {PeriodEdit, ControlKind::Edit, "", 69, 126, 48, 14},
     {-1, ControlKind::Label, "sec", 120, 129, 0, 0},
+    {FullDuplexCheck, ControlKind::Check, "Full duplex", 49, 7, 49, 10},
+    {ReverseAudioCheck, ControlKind::Check, "Reverse audio channels", 158, 7, 93, 10},
+    {LoopRecordingCheck, ControlKind::Check, "Loop recording", 158, 23, 63, 10},
+    {-1, ControlKind::Label, "Default TX texts:", 157, 37, 0, 0},
     {-1, ControlKind::Label, "1:", 148, 51, 0, 0},
-    {Template1, ControlKind::Edit, "", 157, 47, 115, 14},
     {-1, ControlKind::Label, "2:", 148, 65, 0, 0},
-    {Template1 + 1, ControlKind::Edit, "", 157, 62, 115, 14},
     {-1, ControlKind::Label, "3:", 148, 80, 0, 0},
-    {Template1 + 2, ControlKind::Edit, "", 157, 77, 115, 14},
     {-1, ControlKind::Label, "4:", 148, 96, 0, 0},
-    {Template1 + 3, ControlKind::Edit, "", 157, 92, 115, 14},
     {-1, ControlKind::Label, "5:", 148, 111, 0, 0},
-    {Template1 + 4, ControlKind::Edit, "", 157, 107, 115, 14},
     {-1, ControlKind::Label, "6:", 148, 126, 0, 0},
+    {Template1, ControlKind::Edit, "", 157, 47, 115, 14},
+    {Template1 + 1, ControlKind::Edit, "", 157, 62, 115, 14},
+    {Template1 + 2, ControlKind::Edit, "", 157, 77, 115, 14},
+    {Template1 + 3, ControlKind::Edit, "", 157, 92, 115, 14},
+    {Template1 + 4, ControlKind::Edit, "", 157, 107, 115, 14},
     {Template1 + 5, ControlKind::Edit, "", 157, 122, 115, 14},
     {SetForEu, ControlKind::Button, "Set for EU", 166, 142, 50, 14},
     {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},

@@ -6,8 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
-std::optional<ToolCommand> volumeControlCommand(bool recording,
-                                                const std::function<bool(const std::string&)>& isInstalled) {
+std::optional<ToolCommand> volumeControlCommand(bool recording, const IsInstalled& isInstalled) {
     // pavucontrol's tabs: 3 output devices, 4 input devices.
     if (isInstalled("pavucontrol")) return ToolCommand{"pavucontrol", {recording ? "--tab=4" : "--tab=3"}};
     if (isInstalled("alsamixer") && isInstalled("x-terminal-emulator"))
@@ -15,6 +14,20 @@ std::optional<ToolCommand> volumeControlCommand(bool recording,
                            {"-e", "alsamixer", "-V", recording ? "capture" : "playback"}};
     return std::nullopt;
 }
+
+std::string volumeControlMissing(const IsInstalled& isInstalled) {
+    if (isInstalled("alsamixer")) return "alsamixer needs a terminal: install pavucontrol or xterm.";
+    return "No volume control program found: install pavucontrol or alsa-utils.";
+}
+
+std::optional<ToolCommand> browserCommand(const std::filesystem::path& page, const IsInstalled& isInstalled) {
+    for (const char* opener : {"xdg-open", "x-www-browser"}) {
+        if (isInstalled(opener)) return ToolCommand{opener, {page.string()}};
+    }
+    return std::nullopt;
+}
+
+std::string cannotStartMessage(const ToolCommand& command) { return "Cannot start " + command.program + "."; }
 
 std::optional<std::filesystem::path> manualPath(const std::filesystem::path& workingDir,
                                                 const std::filesystem::path& programDir) {
@@ -31,16 +44,18 @@ bool DesktopToolLauncher::isInstalled(const std::string& program) {
     return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
 }
 
-void DesktopToolLauncher::startDetached(const ToolCommand& command) {
+bool DesktopToolLauncher::startDetached(const ToolCommand& command) {
     QStringList arguments;
     for (const std::string& a : command.arguments) arguments << QString::fromStdString(a);
-    QProcess::startDetached(QString::fromStdString(command.program), arguments);
-}
-
-void DesktopToolLauncher::openInBrowser(const std::filesystem::path& file) {
-    startDetached({"xdg-open", {file.string()}});
+    return QProcess::startDetached(QString::fromStdString(command.program), arguments);
 }
 
 bool RecordingToolLauncher::isInstalled(const std::string& program) {
     return std::find(installed.begin(), installed.end(), program) != installed.end();
+}
+
+bool RecordingToolLauncher::startDetached(const ToolCommand& command) {
+    if (!starts) return false;
+    started.push_back(command);
+    return true;
 }

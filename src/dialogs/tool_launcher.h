@@ -19,15 +19,28 @@ class ToolLauncher {
 public:
     virtual ~ToolLauncher() = default;
     virtual bool isInstalled(const std::string& program) = 0;
-    virtual void startDetached(const ToolCommand& command) = 0;
-    virtual void openInBrowser(const std::filesystem::path& file) = 0;
+    // False when the program could not be started.
+    virtual bool startDetached(const ToolCommand& command) = 0;
 };
+
+using IsInstalled = std::function<bool(const std::string&)>;
 
 // The desktop's volume control in its playback or recording view:
 // pavucontrol on its output or input devices tab, else alsamixer in a
 // terminal. Nothing when neither is installed.
-std::optional<ToolCommand> volumeControlCommand(bool recording,
-                                                const std::function<bool(const std::string&)>& isInstalled);
+std::optional<ToolCommand> volumeControlCommand(bool recording, const IsInstalled& isInstalled);
+
+// When there is no volume control: what is missing and which Debian
+// package brings it.
+std::string volumeControlMissing(const IsInstalled& isInstalled);
+
+// Opens `page` in the desktop's browser: xdg-open, else the system's
+// x-www-browser. Nothing when neither is installed.
+std::optional<ToolCommand> browserCommand(const std::filesystem::path& page, const IsInstalled& isInstalled);
+inline constexpr const char* noBrowserMessage = "No web browser found: install a web browser or xdg-utils.";
+
+// When an installed program would not start.
+std::string cannotStartMessage(const ToolCommand& command);
 
 // manual/index.html of the working directory, else the one installed beside
 // the program (PREFIX/share/doc/pingvale/manual for PREFIX/bin); nothing when
@@ -38,23 +51,21 @@ std::optional<std::filesystem::path> manualPath(const std::filesystem::path& wor
 // Where the install puts the manual, relative to the prefix.
 inline constexpr const char* installedManualDir = PINGVALE_MANUAL_DIR;
 
-// Starts programs detached (QProcess) and opens files with xdg-open.
+// Starts programs detached (QProcess), found on PATH.
 class DesktopToolLauncher : public ToolLauncher {
 public:
     bool isInstalled(const std::string& program) override;
-    void startDetached(const ToolCommand& command) override;
-    void openInBrowser(const std::filesystem::path& file) override;
+    bool startDetached(const ToolCommand& command) override;
 };
 
 // Records what would have been started; programs in `installed` count as
-// present.
+// present, and start unless `starts` is false.
 class RecordingToolLauncher : public ToolLauncher {
 public:
     std::vector<std::string> installed;
+    bool starts = true;
     std::vector<ToolCommand> started;
-    std::vector<std::filesystem::path> opened;
 
     bool isInstalled(const std::string& program) override;
-    void startDetached(const ToolCommand& command) override { started.push_back(command); }
-    void openInBrowser(const std::filesystem::path& file) override { opened.push_back(file); }
+    bool startDetached(const ToolCommand& command) override;
 };

@@ -169,11 +169,11 @@ void CMainDlg::startPlayback(int32_t playState, int32_t start, const char* devic
 void CMainDlg::OnPlay() {
     const SampleBuffer& b = state_.store.active();
     const bool blockVisible = b.hasBlock() && b.viewStart <= b.blockStart && b.blockStart <= viewEnd(b);
-    startPlayback(1, blockVisible ? b.blockStart : b.viewStart, "DirectSoundCreate failed... (Play3)");
+    startPlayback(1, blockVisible ? b.blockStart : b.viewStart, "Cannot open the output device (Play3)");
 }
 
 void CMainDlg::OnPick() {
-    startPlayback(2, state_.store.active().pickPos, "DirectSoundCreate failed... (Play4)");
+    startPlayback(2, state_.store.active().pickPos, "Cannot open the output device (Play4)");
 }
 
 void CMainDlg::OnStop() {

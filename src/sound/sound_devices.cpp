@@ -32,15 +32,14 @@ int createPair(AudioBackend& audio, SoundPair pair, int32_t rate, const char* de
 int checkCaptureDevice(AudioBackend& audio, const ShowSoundMessage& show) {
     const DeviceResult r = audio.probeDevice(SoundPair::Capture);
     if (r.ok) return 0;
-    show("DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.",
-         r.reason);
+    show("The sound device failed: close other programs that use it, or start the sound server.", r.reason);
     return 1;
 }
 
 int probeHalfDuplex(AudioBackend& audio, SoundState& sound, const ShowSoundMessage& show) {
     const DeviceResult r = audio.createDevice(SoundPair::Capture);
     if (!r.ok) {
-        show("Cannot DirectSoundCaptureCreate", r.reason);
+        show("Cannot open the recording device", r.reason);
         return 1;
     }
     probeCaptureRates(audio, sound.halfDuplexRates);
@@ -52,7 +51,7 @@ int probeFullDuplex(AudioBackend& audio, SoundState& sound, const ShowSoundMessa
     sound.fullDuplexRates.clear();
     DeviceResult r = audio.createDevice(SoundPair::Playback);
     if (!r.ok) {
-        show("Your sound card is not directsound supported. Program cannot run.", r.reason);
+        show("Cannot open the output device. Program cannot run.", r.reason);
         sound.fullDuplexCapable = false;
         return 1;
     }
@@ -71,11 +70,11 @@ int createSoundDevices(AudioBackend& audio, const Settings& settings, const Show
     releaseSoundDevices(audio);
     if (settings.FullDuplex == 0) return 0;
     const int32_t rate = settings.SampleRate;
-    if (createPair(audio, SoundPair::Capture, rate, "Cannot DirectSoundCaptureCreate",
+    if (createPair(audio, SoundPair::Capture, rate, "Cannot open the recording device",
                    "Cannot CreateCaptureBuffer !", show) != 0 ||
-        createPair(audio, SoundPair::Playback, rate, "DirectSoundCreate failed... (Play2)",
+        createPair(audio, SoundPair::Playback, rate, "Cannot open the output device (Play2)",
                    "CreateSoundBuffer failed (Play)", show) != 0 ||
-        createPair(audio, SoundPair::Transmit, rate, "DirectSoundCreate failed... (TX1)",
+        createPair(audio, SoundPair::Transmit, rate, "Cannot open the output device (TX1)",
                    "CreateSoundBuffer failed (Tx)", show) != 0) {
         return 1;
     }
@@ -90,7 +89,7 @@ void releaseSoundDevices(AudioBackend& audio) {
 int createCapturePair(AudioBackend& audio, int32_t sampleRate, const ShowSoundMessage& show) {
     char text[64];
     std::snprintf(text, sizeof text, "Cannot CreateCaptureBuffer (%ld Hz)", static_cast<long>(sampleRate));
-    return createPair(audio, SoundPair::Capture, sampleRate, "Cannot DirectSoundCaptureCreate", text, show);
+    return createPair(audio, SoundPair::Capture, sampleRate, "Cannot open the recording device", text, show);
 }
 
 int createOutputPair(AudioBackend& audio, SoundPair pair, int32_t sampleRate,

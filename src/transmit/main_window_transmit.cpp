@@ -119,7 +119,7 @@ bool CMainDlg::beginTransmit(bool makeDevice) {
     const ShowSoundMessage show = [this](const std::string& text, const std::string& reason) {
         showMessage(text, reason);
     };
-    if (createOutputPair(audio_, SoundPair::Transmit, s.SampleRate, "DirectSoundCreate failed... (TX2)",
+    if (createOutputPair(audio_, SoundPair::Transmit, s.SampleRate, "Cannot open the output device (TX2)",
                          "CreateSoundBuffer failed (Tx)", show) != 0) {
         if (giveBackLineInLevel()) moveLineInSlider();
         return false;

@@ -3,6 +3,9 @@
 #include "support/test_signals.h"
 
 #include <QAction>
+#include <QImage>
+#include <QMenuBar>
+#include <QToolButton>
 
 namespace {
 
@@ -42,6 +45,57 @@ TEST_F(AnalysisWindowTest, DecodeShowsTheTextInTheMenuBarAndReplacesIt) {
     EXPECT_NE(result(), "[CQ QZ3RTW ~]");
     EXPECT_TRUE(result().startsWith("[CQ")) << result().toStdString();
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The longest text the decoder gives, in the widest letters and in a common
+// exchange, must be read in the menu bar row without opening anything; the
+// menus stay where they were.
+TEST_F(AnalysisWindowTest, DecodedTextStaysWhollyVisibleInTheMenuBarRow) {
+    const struct {
+        std::string keyed;
+        int length;  // with the brackets
+    } cases[] = {
+        {std::string(60, 'W'), 51},
+        {"QZ3RTW QZ7XK 27 27 QZ3RTW QZ7XK 27 27 QZ3RTW QZ7XK 27 27", 51},
+        {"CQ", 4},
+    };
+    QMenuBar* bar = window->menuBar();
+    QWidget* help = bar->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(help, nullptr);
+    for (const auto& c : cases) {
+        SampleBuffer& b = keyed(c.keyed);
+        b.blockEnd = b.length;
+        window->updateControls();
+        click(Ctl::Decode);
+        ASSERT_EQ(result().size(), c.length) << result().toStdString();
+        ASSERT_TRUE(
+            waitFor([&] { return bar->actionGeometry(window->menuCommand(Cmd::DecodeResult)).isValid(); }));
+
+        const QRect text = bar->actionGeometry(window->menuCommand(Cmd::DecodeResult));
+        EXPECT_TRUE(bar->rect().contains(text)) << c.keyed;
+        EXPECT_LT(text.right(), help->geometry().left()) << c.keyed;
+        for (QAction* menu : bar->actions()) {
+            EXPECT_LE(bar->actionGeometry(menu).right(), text.right()) << menu->text().toStdString();
+        }
+        EXPECT_TRUE(help->isVisible());
+        const QToolButton* more = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+        EXPECT_TRUE(more == nullptr || !more->isVisible()) << c.keyed;
+
+        if (!bar->rect().contains(text)) continue;
+
+        // Drawn inside its place: the ink of the text ends past the middle
+        // of the item and not beyond it.
+        const QImage shot = bar->grab().toImage();
+        const QRgb paper = shot.pixel(text.left() + 1, text.top() + 1);
+        int lastInk = -1;
+        for (int x = text.left(); x < help->geometry().left(); ++x) {
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                if (qGray(shot.pixel(x, y)) + 60 < qGray(paper)) lastInk = x;
+            }
+        }
+        EXPECT_GT(lastInk, text.center().x()) << c.keyed;
+        EXPECT_LE(lastInk, text.right()) << c.keyed;
+    }
 }
 
 TEST_F(AnalysisWindowTest, DecodeDrawsItsProgressOverTheView) {

@@ -1,6 +1,7 @@
 #include "app/hotkeys.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -11,6 +12,95 @@ TEST(Hotkeys, TableHoldsTheIdsInOrderAndNoKeyTwice) {
     for (size_t i = 0; i < set.size(); ++i) {
         EXPECT_EQ(set[i].id, 2001 + static_cast<int>(i));
         EXPECT_TRUE(keys.insert({set[i].key, set[i].mods, set[i].pad}).second) << set[i].id;
+    }
+}
+
+// The whole table as the operator reads it: id (which names the command),
+// key and modifiers, and where a key that exists twice must lie.
+TEST(Hotkeys, TableHoldsEveryKeyWithItsModifiers) {
+    using M = KeyMods;
+    constexpr KeyPad Any = KeyPad::Either, Main = KeyPad::MainKeyboard, Pad = KeyPad::Numpad;
+    const struct Row {
+        int id;
+        int key;
+        KeyMods mods;
+        KeyPad pad;
+    } rows[] = {
+        {2001, Qt::Key_Return, M::None, Any},   {2002, Qt::Key_Space, M::None, Any},
+        {2003, Qt::Key_Escape, M::None, Any},   {2004, Qt::Key_F1, M::None, Any},
+        {2005, Qt::Key_F2, M::None, Any},       {2006, Qt::Key_F3, M::None, Any},
+        {2007, Qt::Key_F4, M::None, Any},       {2008, Qt::Key_F5, M::None, Any},
+        {2009, Qt::Key_F6, M::None, Any},       {2010, Qt::Key_F7, M::None, Any},
+        {2011, Qt::Key_F8, M::None, Any},       {2012, Qt::Key_F9, M::None, Any},
+        {2013, Qt::Key_F10, M::None, Any},      {2014, Qt::Key_F11, M::None, Any},
+        {2015, Qt::Key_F12, M::None, Any},      {2016, Qt::Key_Tab, M::None, Any},
+        {2017, Qt::Key_Tab, M::Shift, Any},     {2018, Qt::Key_Delete, M::None, Any},
+        {2019, Qt::Key_X, M::Alt, Any},         {2020, Qt::Key_O, M::Ctrl, Any},
+        {2021, Qt::Key_S, M::Ctrl, Any},        {2022, Qt::Key_P, M::Ctrl, Any},
+        {2023, Qt::Key_V, M::Ctrl, Any},        {2024, Qt::Key_Delete, M::Ctrl, Any},
+        {2025, Qt::Key_1, M::Alt, Main},        {2026, Qt::Key_2, M::Alt, Main},
+        {2027, Qt::Key_3, M::Alt, Main},        {2028, Qt::Key_4, M::Alt, Main},
+        {2029, Qt::Key_5, M::Alt, Main},        {2030, Qt::Key_6, M::Alt, Main},
+        {2031, Qt::Key_PageDown, M::None, Any}, {2032, Qt::Key_PageUp, M::None, Any},
+        {2033, Qt::Key_Home, M::None, Any},     {2034, Qt::Key_End, M::None, Any},
+        {2035, Qt::Key_PageDown, M::Ctrl, Any}, {2036, Qt::Key_PageUp, M::Ctrl, Any},
+        {2037, Qt::Key_Home, M::Ctrl, Any},     {2038, Qt::Key_End, M::Ctrl, Any},
+        {2039, Qt::Key_Asterisk, M::None, Pad}, {2040, Qt::Key_Minus, M::None, Pad},
+        {2041, Qt::Key_Plus, M::None, Pad},     {2042, Qt::Key_Backspace, M::None, Any},
+        {2043, Qt::Key_F1, M::Ctrl, Any},       {2044, Qt::Key_F2, M::Ctrl, Any},
+        {2045, Qt::Key_F3, M::Ctrl, Any},       {2046, Qt::Key_F4, M::Ctrl, Any},
+        {2047, Qt::Key_F5, M::Ctrl, Any},       {2048, Qt::Key_F6, M::Ctrl, Any},
+        {2049, Qt::Key_F7, M::Ctrl, Any},       {2050, Qt::Key_F8, M::Ctrl, Any},
+        {2051, Qt::Key_F9, M::Ctrl, Any},       {2052, Qt::Key_F10, M::Ctrl, Any},
+        {2053, Qt::Key_Up, M::None, Any},       {2054, Qt::Key_Down, M::None, Any},
+        {2055, Qt::Key_Left, M::None, Any},     {2056, Qt::Key_Right, M::None, Any},
+        {2057, Qt::Key_Up, M::Ctrl, Any},       {2058, Qt::Key_Down, M::Ctrl, Any},
+        {2059, Qt::Key_Left, M::Ctrl, Any},     {2060, Qt::Key_Right, M::Ctrl, Any},
+        {2061, Qt::Key_M, M::Alt, Any},         {2062, Qt::Key_T, M::Alt, Any},
+        {2063, Qt::Key_R, M::Alt, Any},         {2064, Qt::Key_F4, M::Alt, Any},
+        {2065, Qt::Key_M, M::Ctrl, Any},        {2066, Qt::Key_R, M::Ctrl, Any},
+        {2067, Qt::Key_C, M::Ctrl, Any},        {2068, Qt::Key_A, M::Ctrl, Any},
+        {2069, Qt::Key_D, M::Ctrl, Any},        {2070, Qt::Key_0, M::None, Main},
+        {2071, Qt::Key_I, M::Ctrl, Any},        {2072, Qt::Key_M, M::None, Main},
+    };
+    const auto set = mainHotkeys();
+    ASSERT_EQ(set.size(), std::size(rows));
+    for (size_t i = 0; i < set.size(); ++i) {
+        const Row& r = rows[i];
+        EXPECT_EQ(set[i].id, r.id) << i;
+        EXPECT_EQ(set[i].key, r.key) << r.id;
+        EXPECT_EQ(set[i].mods, r.mods) << r.id;
+        EXPECT_EQ(set[i].pad, r.pad) << r.id;
+    }
+}
+
+// Key 0 and Alt+1..6 are the keys of the digit row wherever the layout puts
+// the digits: on a French keyboard the row gives "&", "é", ... and "à".
+// X11 numbers the row's keys 10 (1) .. 19 (0); 0 means no number is known.
+TEST(Hotkeys, DigitRowKeysAreFoundByTheirPlace) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        quint32 scanCode;
+        std::optional<int> id;
+    } cases[] = {
+        {Qt::Key_Agrave, Qt::NoModifier, 19, HkKey0},
+        {Qt::Key_0, Qt::NoModifier, 19, HkKey0},
+        {Qt::Key_0, Qt::NoModifier, 0, HkKey0},
+        {Qt::Key_Ampersand, Qt::AltModifier, 10, HkAlt1},
+        {Qt::Key_Eacute, Qt::AltModifier, 11, HkAlt1 + 1},
+        {Qt::Key_ParenLeft, Qt::AltModifier, 14, HkAlt1 + 4},
+        {Qt::Key_Minus, Qt::AltModifier, 15, HkAlt1 + 5},
+        {Qt::Key_Egrave, Qt::AltModifier, 16, std::nullopt},  // the 7
+        {Qt::Key_Agrave, Qt::ShiftModifier, 19, std::nullopt},
+        {Qt::Key_0, Qt::KeypadModifier, 90, std::nullopt},  // the numeric keypad's 0
+        {Qt::Key_0, Qt::NoModifier, 33, std::nullopt},      // a 0 elsewhere is not the key
+        {Qt::Key_1, Qt::AltModifier, 87, std::nullopt},     // the numeric keypad's 1
+        {Qt::Key_M, Qt::NoModifier, 58, HkM},               // letters stay letters
+        {Qt::Key_Minus, Qt::KeypadModifier, 82, HkNumpadMinus},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hotkeyFor(mainHotkeys(), c.key, c.mods, c.scanCode), c.id) << c.key << " " << c.scanCode;
     }
 }
 

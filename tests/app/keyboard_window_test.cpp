@@ -1,7 +1,7 @@
 // Real key presses on the real main window, offscreen.
-#include "support/startable_settings.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
+#include "support/startable_settings.h"
 #include "view/request_scroll_bar.h"
 
 #include <QApplication>
@@ -14,6 +14,9 @@
 #include <QTest>
 
 namespace {
+
+// A mnemonic clicks its button as an animated click, this much later.
+constexpr int mnemonicClickMs = 300;
 
 void giveSamples(SampleBuffer& b, int32_t length, int8_t value = 7) {
     b.data = std::make_unique<int8_t[]>(static_cast<size_t>(length));
@@ -356,4 +359,48 @@ TEST_F(KeyboardWindowTest, ADialogKeepsItsKeys) {
     EXPECT_EQ(state.StartFirstState, 2);
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_TRUE(waitFor([&] { return !window->hotkeysRegistered(); }));  // the timer let go
+}
+
+// Pressed right after switching to the window, before the timer's next tick,
+// Alt+T must lead into "To radio:" and not reach "&Tune".
+TEST_F(KeyboardWindowTest, KeysActFromTheMomentTheWindowIsActive) {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &elsewhere; }));
+    window->stopMainTimer();
+    window->releaseHotkeys();
+
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    press(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->control(Ctl::ToRadio));
+    QTest::qWait(mnemonicClickMs);
+    EXPECT_EQ(state.TxState, 0);
+    window->startMainTimer();
+}
+
+// A button mnemonic that a key of the table also uses never fires, even
+// while the table rests because an edit has the focus.
+TEST_F(KeyboardWindowTest, TableAltKeysNeverReachButtonMnemonics) {
+    const int customTexts = state.settings.CustomTexts;
+    for (int key : {int(Qt::Key_T), int(Qt::Key_R), int(Qt::Key_1), int(Qt::Key_6), int(Qt::Key_X)}) {
+        edit(Ctl::MyCall)->setFocus();
+        ASSERT_TRUE(waitFor([&] { return !window->hotkeysRegistered(); }));
+        press(key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), edit(Ctl::MyCall)) << key;
+        QTest::qWait(mnemonicClickMs);
+        press(Qt::Key_Escape);
+    }
+    EXPECT_EQ(state.TxState, 0) << "Tune or Send";
+    EXPECT_EQ(state.RecordState, 0);
+    EXPECT_EQ(state.settings.CustomTexts, customTexts) << "Std te&xts";
+    EXPECT_EQ(prompts.exitQuestions, 0);
+    EXPECT_FALSE(window->hasShutDown());
+
+    // Alt keys outside the table keep their mnemonics: "&Auto Period".
+    const int autoPeriod = state.settings.AutoPeriod;
+    press(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return state.settings.AutoPeriod != autoPeriod; }));
+    click(Ctl::AutoPeriod);
 }

@@ -56,7 +56,7 @@ TEST(ProgramEntry, AStartUpThatEndsOnAFailureEndsWithAFailureStatus) {
         TempDir dir;
         const ProgramRun run = startProgram(dir, "no-capture");
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("install DirectX 5.0 or later.|no capture device here"), std::string::npos)
+        EXPECT_NE(run.out.find("or start the sound server.|no capture device here"), std::string::npos)
             << run.out;
         EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
     }

@@ -3,6 +3,7 @@
 #include "view/view_style.h"
 
 #include <QImage>
+#include <iterator>
 
 namespace {
 
@@ -84,22 +85,33 @@ TEST_F(ColorsWindowTest, CancelledChooserKeepsTheColour) {
     EXPECT_EQ(prompts.colorsOffered, std::vector<int32_t>{blue});
 }
 
+// Every colour starts away from its default, so each of the ten rows must be
+// set by "Default" and given back by Cancel.
 TEST_F(ColorsWindowTest, DefaultIsUndoneByCancelAndKeptByOk) {
-    ASSERT_TRUE(startWith([](Settings& s) {
-        s.WaveSignal = red;
-        s.ClockBk = blue;
-        s.WaveLine = 0;
+    const struct {
+        LiveInt Settings::*colour;
+        int32_t byDefault;
+    } rows[] = {
+        {&Settings::WaveBk, 538976288},      {&Settings::WaveLine, -2139062144},
+        {&Settings::WaveSignal, 65280},      {&Settings::WavePick, -1},
+        {&Settings::WavePlayPos, 16776960},  {&Settings::WaveRecord, 255},
+        {&Settings::WaveAnalyze, -16711681}, {&Settings::ClockBk, 538976288},
+        {&Settings::ClockTime, 65280},       {&Settings::ClockDate, -1},
+    };
+    const auto own = [](size_t row) { return static_cast<int32_t>(0x00102030 + row); };
+    ASSERT_TRUE(startWith([&](Settings& s) {
+        for (size_t r = 0; r < std::size(rows); ++r) s.*(rows[r].colour) = own(r);
     }));
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        whenColorsOpen([ok](CColorsDlg& d) {
+        whenColorsOpen([&](CColorsDlg& d) {
             press(d, Default);
+            for (const auto& row : rows) EXPECT_EQ(state.settings.*(row.colour), row.byDefault);
             press(d, ok ? Ok : Cancel);
         });
         trigger(Cmd::Colors);
-        EXPECT_EQ(state.settings.WaveSignal, ok ? 65280 : red);
-        EXPECT_EQ(state.settings.ClockBk, ok ? 538976288 : blue);
-        EXPECT_EQ(state.settings.WaveLine, ok ? -2139062144 : 0);
-        EXPECT_EQ(state.settings.WaveAnalyze, -16711681);
+        for (size_t r = 0; r < std::size(rows); ++r) {
+            EXPECT_EQ(state.settings.*(rows[r].colour), ok ? rows[r].byDefault : own(r)) << r;
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTimer>
 #include <functional>
 
@@ -207,6 +208,36 @@ QStringList entries(QComboBox* list) {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
     return texts;
+}
+
+// A disabled box beside a caption in full black reads as live: each caption
+// of a mixer control looks as its control does.
+TEST_F(MixerWindowTest, MixerCaptionsAreGreyedWithTheirControls) {
+    const auto captionEnabled = [this](const QString& text) {
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text() == text) return label->isEnabled();
+        }
+        ADD_FAILURE() << text.toStdString();
+        return false;
+    };
+    ASSERT_TRUE(startWith());
+    ASSERT_FALSE(enabled(Ctl::Mute));
+    EXPECT_FALSE(captionEnabled("mute"));
+    EXPECT_TRUE(captionEnabled("RecVol:"));
+    EXPECT_TRUE(captionEnabled("Vol"));
+
+    whenMixerDialogOpens(
+        [](CMixerDlg* d) {
+            choose(d->list(1114), 0);
+            choose(d->list(1118), 0);
+            choose(d->list(1119), 2);
+        },
+        true);
+    trigger(Cmd::Mixer);
+    ASSERT_TRUE(enabled(Ctl::Mute));
+    EXPECT_TRUE(captionEnabled("mute"));
+    EXPECT_FALSE(captionEnabled("RecVol:"));
+    EXPECT_FALSE(captionEnabled("Vol"));
 }
 
 TEST_F(MixerWindowTest, DialogShowsTheLinesAndRefusesALineWithoutMute) {

@@ -3,9 +3,11 @@
 #include "dialogs/options_dialog.h"
 #include "support/test_signals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -125,6 +127,33 @@ TEST_F(OptionsWindowTest, ControlsStandAtTheirPlacesWithTheSettings) {
     EXPECT_EQ(dialogsShown, 1);
 }
 
+// Opened as the operator opens it, the dialog starts on the sample rate, not
+// on "Full duplex" where one Space would flip it, and Tab walks the controls
+// in the order of the dialog's table.
+TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    QStringList visited;
+    window->setModalRunner([&](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(
+            waitFor([&] { return QApplication::activeWindow() == &d && QApplication::focusWidget(); }));
+        for (int step = 0; step < 22; ++step) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    trigger(Cmd::Options);
+    const QStringList expected = {"ctl1079", "ctl1080", "ctl1081", "ctl1082", "ctl1083", "ctl1084",
+                                  "ctl1085", "ctl1097", "ctl1098", "ctl1086", "ctl1087", "ctl1088",
+                                  "ctl1089", "ctl1090", "ctl1091", "ctl1092", "ctl1093", "ctl1094",
+                                  "ctl1116", "ctl1",    "ctl2",    "ctl1079"};
+    EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(state.settings.FullDuplex, 1) << "nothing flipped on the way";
+}
+
 TEST_F(OptionsWindowTest, OkWithoutAnyChangeMakesTheMainBufferAfreshAndSaves) {
     ASSERT_TRUE(startWith([](Settings& s) { s.Period = 10; }));
     const std::string before = savedFile();
@@ -146,7 +175,11 @@ TEST_F(OptionsWindowTest, OkWithoutAnyChangeMakesTheMainBufferAfreshAndSaves) {
 // The Main Buffer goes on every OK: recording into it must end first, even
 // when nothing changed; a side buffer may go on playing then.
 TEST_F(OptionsWindowTest, OkStopsRecordingAlwaysAndPlaybackWhenItsBufferGoes) {
-    ASSERT_TRUE(startWith([](Settings& s) { s.Period = 10; }));
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.Period = 10;
+        s.AutoPeriod = 1;
+    }));
+    window->stopMainTimer();  // no period boundary may act meanwhile
     fillBuffer(state.store.buffers[1], std::vector<int8_t>(50000, 20));
     click(Ctl::Record);
     click(static_cast<Ctl>(1001));
@@ -167,7 +200,9 @@ TEST_F(OptionsWindowTest, OkStopsRecordingAlwaysAndPlaybackWhenItsBufferGoes) {
     EXPECT_EQ(state.PlayState, 0);
     EXPECT_EQ(caption(Ctl::Play), "&Play");
     EXPECT_EQ(state.store.main().length, 20 * 22050);
-    EXPECT_EQ(state.settings.AutoPeriod, 0);
+    // Set aside while the stops ran, then given back, and saved so.
+    EXPECT_EQ(state.settings.AutoPeriod, 1);
+    EXPECT_NE(savedFile().find("AutoPeriod=1\r\n"), std::string::npos);
 }
 
 TEST_F(OptionsWindowTest, FailedCheckStaysOpenAndCancelRestoresEverything) {
@@ -214,23 +249,40 @@ TEST_F(OptionsWindowTest, TemplatesAreCheckedInOrderAndStoredInCapitals) {
     EXPECT_NE(savedFile().find("TX4=QRZ < %T\r\n"), std::string::npos);
 }
 
+// Every box starts on a text neither preset holds, so each of the twelve
+// rows must be filled by its button.
 TEST_F(OptionsWindowTest, PresetsFillTheTemplatesButOnlyOkStoresThem) {
-    ASSERT_TRUE(startWith([](Settings&) {}));
-    whenOptionsOpen([this](COptionsDlg& d) {
-        press(d, SetForNa);
-        EXPECT_EQ(child<QLineEdit>(d, Template1 + 1)->text(), "%T %R %M %R%R <");
-        EXPECT_EQ(state.settings.TX[1], euTemplates[1]);
-        press(d, Cancel);
-    });
-    trigger(Cmd::Options);
-    EXPECT_EQ(state.settings.TX[1], euTemplates[1]);
+    ASSERT_TRUE(startWith([](Settings& s) {
+        for (std::string& t : s.TX) t = "OLD <";
+    }));
+    const struct {
+        int button;
+        std::array<const char*, 6> texts;
+    } presets[] = {
+        {SetForEu, {"%T%M <", "%T%M%R%R%R <", "%T%MR%RR%RR%R <", "RRR RRR RRR <", "CQ%M <", "73 <"}},
+        {SetForNa, {"%T %M <", "%T %R %M %R%R <", "R%R R%R R%R <", "RRR RRR RRR <", "CQ %M <", "73 <"}},
+    };
+    for (const auto& preset : presets) {
+        SCOPED_TRACE(preset.button);
+        whenOptionsOpen([&](COptionsDlg& d) {
+            press(d, preset.button);
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_EQ(child<QLineEdit>(d, Template1 + i)->text().toStdString(), preset.texts[i]) << i;
+                EXPECT_EQ(state.settings.TX[i], "OLD <") << "nothing stored before OK";
+            }
+            press(d, Cancel);
+        });
+        trigger(Cmd::Options);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(state.settings.TX[i], "OLD <") << i;
 
-    whenOptionsOpen([](COptionsDlg& d) {
-        press(d, SetForNa);
-        press(d, Ok);
-    });
-    trigger(Cmd::Options);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(state.settings.TX[i], naTemplates[i]);
+        whenOptionsOpen([&](COptionsDlg& d) {
+            press(d, preset.button);
+            press(d, Ok);
+        });
+        trigger(Cmd::Options);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(state.settings.TX[i], preset.texts[i]) << i;
+        for (std::string& t : state.settings.TX) t = "OLD <";
+    }
 }
 
 TEST_F(OptionsWindowTest, FullDuplexSwitchesTheRatesOfferedAtOnce) {

@@ -31,6 +31,39 @@ TEST(VolumeControlCommand, PrefersPavucontrolThenAlsamixerInATerminal) {
     }
 }
 
+TEST(VolumeControlCommand, WithoutOneSaysWhatIsMissingAndWhereItComesFrom) {
+    const struct {
+        std::set<std::string> installed;
+        std::string said;
+    } cases[] = {
+        {{}, "No volume control program found: install pavucontrol or alsa-utils."},
+        {{"x-terminal-emulator"}, "No volume control program found: install pavucontrol or alsa-utils."},
+        {{"alsamixer"}, "alsamixer needs a terminal: install pavucontrol or xterm."},
+    };
+    for (const auto& c : cases) {
+        const auto installed = [&](const std::string& p) { return c.installed.count(p) > 0; };
+        ASSERT_EQ(volumeControlCommand(true, installed), std::nullopt);
+        EXPECT_EQ(volumeControlMissing(installed), c.said);
+    }
+}
+
+TEST(BrowserCommand, DesktopsOpenerFirstThenTheSystemsBrowser) {
+    const std::filesystem::path page = "/usr/share/doc/pingvale/manual/index.html";
+    const struct {
+        std::set<std::string> installed;
+        std::optional<ToolCommand> expected;
+    } cases[] = {
+        {{"xdg-open", "x-www-browser"}, ToolCommand{"xdg-open", {page.string()}}},
+        {{"x-www-browser"}, ToolCommand{"x-www-browser", {page.string()}}},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto installed = [&](const std::string& p) { return c.installed.count(p) > 0; };
+        EXPECT_EQ(browserCommand(page, installed), c.expected);
+    }
+    EXPECT_EQ(std::string(noBrowserMessage), "No web browser found: install a web browser or xdg-utils.");
+}
+
 TEST(ManualPath, WorkingDirectoryFirstThenTheInstalledOne) {
     TempDir work;
     TempDir prefix;

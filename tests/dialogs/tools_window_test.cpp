@@ -11,6 +11,7 @@ class ToolsWindowTest : public MainWindowTest {
 protected:
     ToolsWindowTest() {
         window->setToolLauncher(launcher);
+        launcher.installed = {"xdg-open"};
         writeSettingsFile(dir);
     }
     RecordingToolLauncher launcher;
@@ -19,9 +20,6 @@ protected:
 TEST_F(ToolsWindowTest, MixerCommandsStartTheVolumeControlEachTime) {
     ASSERT_TRUE(start());
     const size_t shown = prompts.messages.size();
-    trigger(Cmd::PlaybackMixer);
-    EXPECT_TRUE(launcher.started.empty()) << "nothing installed, nothing said";
-
     launcher.installed = {"pavucontrol"};
     trigger(Cmd::PlaybackMixer);
     trigger(Cmd::RecordingMixer);
@@ -35,15 +33,49 @@ TEST_F(ToolsWindowTest, MixerCommandsStartTheVolumeControlEachTime) {
 TEST_F(ToolsWindowTest, ManualOpensTheWorkingDirectorysCopyOrTheInstalledOne) {
     ASSERT_TRUE(start());
     const size_t shown = prompts.messages.size();
+    launcher.installed = {"xdg-open"};
     trigger(Cmd::Manual);
-    EXPECT_TRUE(launcher.opened.empty());
+    EXPECT_TRUE(launcher.started.empty());
     EXPECT_EQ(prompts.messages.size(), shown) << "a missing manual gives no message";
 
     std::filesystem::create_directories(dir / "manual");
     writeFile(dir / "manual" / "index.html", "<html></html>");
     trigger(Cmd::Manual);
-    ASSERT_EQ(launcher.opened.size(), 1u);
-    EXPECT_EQ(launcher.opened[0], dir / "manual" / "index.html");
+    const std::vector<ToolCommand> expected = {{"xdg-open", {(dir / "manual" / "index.html").string()}}};
+    EXPECT_EQ(launcher.started, expected);
+    EXPECT_EQ(prompts.messages.size(), shown);
+}
+
+// Nothing happening is no answer: the operator learns what is missing and
+// which package brings it, or that the program would not start.
+TEST_F(ToolsWindowTest, AMissingOrFailingToolIsNamed) {
+    std::filesystem::create_directories(dir / "manual");
+    writeFile(dir / "manual" / "index.html", "<html></html>");
+    ASSERT_TRUE(start());
+    const struct {
+        Cmd command;
+        std::vector<std::string> installed;
+        bool starts;
+        std::string said;
+    } cases[] = {
+        {Cmd::PlaybackMixer, {}, true, "No volume control program found: install pavucontrol or alsa-utils."},
+        {Cmd::RecordingMixer,
+         {"alsamixer"},
+         true,
+         "alsamixer needs a terminal: install pavucontrol or xterm."},
+        {Cmd::Manual, {}, true, "No web browser found: install a web browser or xdg-utils."},
+        {Cmd::PlaybackMixer, {"pavucontrol"}, false, "Cannot start pavucontrol."},
+        {Cmd::Manual, {"xdg-open"}, false, "Cannot start xdg-open."},
+    };
+    for (const auto& c : cases) {
+        launcher.installed = c.installed;
+        launcher.starts = c.starts;
+        prompts.messages.clear();
+        trigger(c.command);
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.said;
+        EXPECT_EQ(prompts.messages[0].text, c.said);
+        EXPECT_EQ(prompts.messages[0].caption, "Pingvale");
+    }
 }
 
 // Run by ctest after installing into a temporary prefix: the program file's
@@ -56,9 +88,11 @@ TEST_F(ToolsWindowTest, InstalledProgramFindsItsInstalledManual) {
     window->setProgramDir(bin);
     ASSERT_TRUE(start());
     trigger(Cmd::Manual);
-    ASSERT_EQ(launcher.opened.size(), 1u);
-    EXPECT_EQ(launcher.opened[0], std::filesystem::path(prefix) / "share/doc/pingvale/manual/index.html");
-    EXPECT_TRUE(std::filesystem::is_regular_file(launcher.opened[0]));
+    const std::filesystem::path manual =
+        std::filesystem::path(prefix) / "share/doc/pingvale/manual/index.html";
+    const std::vector<ToolCommand> expected = {{"xdg-open", {manual.string()}}};
+    EXPECT_EQ(launcher.started, expected);
+    EXPECT_TRUE(std::filesystem::is_regular_file(manual));
 }
 
 }  // namespace

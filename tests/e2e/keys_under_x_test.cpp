@@ -1,8 +1,8 @@
 // The real program under a private X server, driven by real X key events,
 // recording from the private sound server's null sink. Skipped unless
 // scripts/test.sh started that sound server and Xvfb and xdotool are there.
-#include "support/startable_settings.h"
 #include "app/settings_file.h"
+#include "support/startable_settings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -101,11 +102,32 @@ std::optional<std::string> windowNamed(const std::string& pattern) {
 // Keys go where the X focus is, as from a keyboard.
 void pressIn(const std::string& window, const std::vector<std::string>& keys) {
     run({"xdotool", "windowfocus", "--sync", window});
-    std::this_thread::sleep_for(400ms);  // the window takes its keys on its next timer tick
+    std::this_thread::sleep_for(400ms);  // the focus change settles
     for (const std::string& key : keys) {
         run({"xdotool", "key", key});
         std::this_thread::sleep_for(300ms);
     }
+}
+
+// Starts Xvfb on a free display, which it tells its number, and points
+// DISPLAY and Qt at it.
+bool startXServer(Spawned& xServer) {
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0) return false;
+    // Without -noreset the server forgets a keyboard layout as soon as the
+    // client that set it has gone.
+    xServer.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset",
+                         "-screen", "0", "1024x768x24"},
+                        {}, "/dev/null", displayPipe[1]);
+    close(displayPipe[1]);
+    std::string display;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+    close(displayPipe[0]);
+    if (display.empty()) return false;
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
 }
 
 }  // namespace
@@ -122,22 +144,8 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     s.FullDuplex = 1;
     writeFile(dir / "pingvale.ini", formatSettingsFile(s));
 
-    // The X server picks a free display and tells its number.
-    int displayPipe[2];
-    ASSERT_EQ(pipe(displayPipe), 0);
     Spawned xServer;
-    xServer.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen",
-                         "0", "1024x768x24"},
-                        {}, "/dev/null", displayPipe[1]);
-    close(displayPipe[1]);
-    std::string display;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
-    close(displayPipe[0]);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-
+    ASSERT_TRUE(startXServer(xServer));
     Spawned program;
     program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
     const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
@@ -174,4 +182,42 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     std::uintmax_t size = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir / "wav")) size = f.file_size();
     EXPECT_GT(size, 46u);
+}
+
+// On a French keyboard the digit row gives "&", "é", "\"", ... without Shift;
+// Alt with the row's third key still leads into TX 3.
+TEST(KeysUnderX, DigitRowKeysWorkWhateverTheLayout) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("setxkbmap"))
+        GTEST_SKIP() << "needs Xvfb, xdotool and setxkbmap";
+
+    TempDir dir;
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 8000;
+    s.CustomTexts = 1;
+    s.TC[2] = "OLD <";
+    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+
+    Spawned xServer;
+    ASSERT_TRUE(startXServer(xServer));
+    ASSERT_EQ(run({"sh", "-c", "setxkbmap fr && setxkbmap -query | grep -c 'layout: *fr'"}), "1");
+    Spawned program;
+    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    ASSERT_TRUE(main) << "the main window did not come up";
+
+    pressIn(*main, {"alt+quotedbl", "z", "Return", "alt+x"});
+    const std::optional<std::string> question = waitFor([] { return windowNamed("^Pingvale Exit"); });
+    ASSERT_TRUE(question) << "Alt+X asked nothing";
+    pressIn(*question, {"alt+y"});
+    ASSERT_TRUE(waitFor([&]() -> std::optional<std::string> {
+        if (waitpid(program.pid, nullptr, WNOHANG) != program.pid) return std::nullopt;
+        program.pid = -1;
+        return "ended";
+    })) << "the program did not end";
+
+    Settings saved;
+    std::mutex lock;
+    ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
+    EXPECT_EQ(saved.TC[2].substr(0, 1), "Z") << saved.TC[2];
 }

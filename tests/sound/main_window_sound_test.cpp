@@ -289,8 +289,8 @@ TEST_F(SoundWindowTest, HalfDuplexCommandWithoutAServerIsShownAndCanBeTriedAgain
         std::atomic<int32_t> AppState::*runState;
     };
     const Case cases[] = {
-        {Ctl::Record, 0, "Cannot DirectSoundCaptureCreate", &AppState::RecordState},
-        {Ctl::Play, 1, "DirectSoundCreate failed... (Play3)", &AppState::PlayState},
+        {Ctl::Record, 0, "Cannot open the recording device", &AppState::RecordState},
+        {Ctl::Play, 1, "Cannot open the output device (Play3)", &AppState::PlayState},
     };
     ASSERT_TRUE(startWith([](Settings& s) { s.FullDuplex = 0; }));
     giveSamples(state.store.buffers[1], 3000, 10);
@@ -318,9 +318,8 @@ TEST_F(SoundWindowTest, MissingCaptureDeviceEndsStartUpWithoutSaving) {
     audio.deviceFailure[0] = "Connection refused";
     EXPECT_FALSE(start());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(
-        prompts.messages[0].text,
-        "DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.");
+    EXPECT_EQ(prompts.messages[0].text,
+              "The sound device failed: close other programs that use it, or start the sound server.");
     EXPECT_EQ(prompts.messages[0].detail, "Connection refused");
     EXPECT_TRUE(window->hasShutDown());
     EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini"));
@@ -368,9 +367,8 @@ TEST_F(SoundWindowTest, NoSoundServerShowsTheReasonAndEndsCleanly) {
     window = std::make_unique<CMainDlg>(state, prompts, *card);
     EXPECT_FALSE(window->OnInitDialog());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(
-        prompts.messages[0].text,
-        "DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.");
+    EXPECT_EQ(prompts.messages[0].text,
+              "The sound device failed: close other programs that use it, or start the sound server.");
     EXPECT_NE(prompts.messages[0].detail.find("Connection refused"), std::string::npos)
         << prompts.messages[0].detail;
     EXPECT_TRUE(window->hasShutDown());

@@ -30,9 +30,8 @@ TEST_F(SoundDevicesTest, MissingCaptureDeviceIsShownWithTheSystemsReason) {
     audio.deviceFailure[0] = "Connection refused";
     EXPECT_EQ(checkCaptureDevice(audio, show), 1);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(
-        shown[0],
-        "DirectSound failed, close other aplications using DirectSound or install DirectX 5.0 or later.");
+    EXPECT_EQ(shown[0],
+              "The sound device failed: close other programs that use it, or start the sound server.");
     EXPECT_EQ(reasons[0], "Connection refused");
 }
 
@@ -59,12 +58,7 @@ TEST_F(SoundDevicesTest, FullDuplexProbeFailures) {
         bool capable;
     };
     const std::vector<Case> cases = {
-        {"no output device",
-         1,
-         false,
-         1,
-         {"Your sound card is not directsound supported. Program cannot run."},
-         false},
+        {"no output device", 1, false, 1, {"Cannot open the output device. Program cannot run."}, false},
         {"no capture device beside it: silently not capable", 0, false, 0, {}, false},
         {"playback buffer fails: shown, probing goes on",
          3,
@@ -102,9 +96,12 @@ TEST_F(SoundDevicesTest, FullDuplexMakesAllSixObjectsAndTheFirstFailureStops) {
         size_t objectsMade;
     };
     const std::vector<Case> cases = {
-        {0, false, "Cannot DirectSoundCaptureCreate", 0},     {0, true, "Cannot CreateCaptureBuffer !", 1},
-        {1, false, "DirectSoundCreate failed... (Play2)", 2}, {1, true, "CreateSoundBuffer failed (Play)", 3},
-        {2, false, "DirectSoundCreate failed... (TX1)", 4},   {2, true, "CreateSoundBuffer failed (Tx)", 5},
+        {0, false, "Cannot open the recording device", 0},
+        {0, true, "Cannot CreateCaptureBuffer !", 1},
+        {1, false, "Cannot open the output device (Play2)", 2},
+        {1, true, "CreateSoundBuffer failed (Play)", 3},
+        {2, false, "Cannot open the output device (TX1)", 4},
+        {2, true, "CreateSoundBuffer failed (Tx)", 5},
     };
     settings.FullDuplex = 1;
     settings.SampleRate = 22050;
@@ -131,16 +128,16 @@ TEST_F(SoundDevicesTest, HalfDuplexPairsAndTheirMessages) {
     EXPECT_EQ(shown.back(), "Cannot CreateCaptureBuffer (11025 Hz)");
 
     audio.bufferFailure[1] = "busy";
-    EXPECT_EQ(createOutputPair(audio, SoundPair::Playback, 8000, "DirectSoundCreate failed... (Play3)",
+    EXPECT_EQ(createOutputPair(audio, SoundPair::Playback, 8000, "Cannot open the output device (Play3)",
                                "CreateSoundBuffer failed (Play)", show),
               0);
     EXPECT_EQ(shown.back(), "CreateSoundBuffer failed (Play)");
 
     audio.deviceFailure[1] = "gone";
-    EXPECT_EQ(createOutputPair(audio, SoundPair::Playback, 8000, "DirectSoundCreate failed... (Play4)",
+    EXPECT_EQ(createOutputPair(audio, SoundPair::Playback, 8000, "Cannot open the output device (Play4)",
                                "CreateSoundBuffer failed (Play)", show),
               1);
-    EXPECT_EQ(shown.back(), "DirectSoundCreate failed... (Play4)");
+    EXPECT_EQ(shown.back(), "Cannot open the output device (Play4)");
 }
 
 }  // namespace

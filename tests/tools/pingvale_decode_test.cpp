@@ -112,3 +112,18 @@ TEST_F(DecodeToolTest, DataLengthBeyondTheFileDecodesTheSamplesPresent) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "[CQ DE QZ3RT~]\n");
 }
+
+// The usage line the manual and the README print is the tool's own, so an
+// option added to the tool cannot be missing from them.
+TEST(DecodeToolDocuments, ShowTheToolsOwnUsageLine) {
+    const ToolRun run = runDecodeTool({"--help"});
+    ASSERT_EQ(run.exitCode, 0);
+    const std::string prefix = "usage: ";
+    ASSERT_EQ(run.out.substr(0, prefix.size()), prefix);
+    const std::string usage = run.out.substr(prefix.size(), run.out.find('\n') - prefix.size());
+    for (const char* document : {"manual/index.html", "README.md"}) {
+        const std::string text = readFile(std::filesystem::path(PINGVALE_SOURCE_DIR) / document);
+        ASSERT_FALSE(text.empty()) << document;
+        EXPECT_NE(text.find(usage + "\n"), std::string::npos) << document << " lacks: " << usage;
+    }
+}

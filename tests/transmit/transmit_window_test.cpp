@@ -215,7 +215,7 @@ TEST_F(TransmitControlTest, HalfDuplexDeviceFailureKeysNothingAndTheNextSendWork
     audio.deviceFailure[TestAudioBackend::index(SoundPair::Transmit)] = "busy";
     click(sendButton(1));
     ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.messages[0].text, "DirectSoundCreate failed... (TX2)");
+    EXPECT_EQ(prompts.messages[0].text, "Cannot open the output device (TX2)");
     EXPECT_EQ(prompts.messages[0].detail, "busy");
     EXPECT_FALSE(window->hasShutDown());
     EXPECT_EQ(state.TxState, 0);
