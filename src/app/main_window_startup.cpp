@@ -1,6 +1,7 @@
 // Start-up and shutdown sequences, and the settings file with its messages.
 #include "app/main_window.h"
 #include "app/settings_file.h"
+#include "app/settings_ranges.h"
 #include "buffers/buffer_store.h"
 
 #include <QLabel>
@@ -23,6 +24,9 @@ bool CMainDlg::OnInitDialog() {
         while (runOptions() != 0 && !shutDown_) {
         }
     } else {
+        // A hand-edited value that would end every start gives way to its default.
+        const std::string changed = defaultsForValuesOutOfRange(state_.settings);
+        if (!changed.empty()) showMessage(changed);
         resizeLoopBuffer(0, 0);
     }
     if (shutDown_) return false;

@@ -144,7 +144,8 @@ TEST(SettingsFile, TextsTheProgramHoldsReadBackFromTheFileItWrites) {
     const std::string longDir = "/" + std::string(519, 'd');
     const WrittenText cases[] = {
         {"DefaultFolderOfALongWorkingDirectory", "FileDir", longDir + "/wav", longDir + "/wav"},
-        {"TemplateLongerThanTheClassicLine", "TX1", std::string(150, 'E') + " <", std::string(150, 'E') + " <"},
+        {"TemplateLongerThanTheClassicLine", "TX1", std::string(150, 'E') + " <",
+         std::string(150, 'E') + " <"},
         {"PastedLineBreakInACall", "ToRadio", "DL1\nXYZ", "DL1XYZ"},
         {"CrLfInACustomText", "TC2", "CQ\r\nDE QZ7XK <", "CQDE QZ7XK <"},
         {"LoneCarriageReturn", "TX3", "RRR\rRRR <", "RRRRRR <"},
@@ -152,9 +153,7 @@ TEST(SettingsFile, TextsTheProgramHoldsReadBackFromTheFileItWrites) {
         {"ZeroByte", "NewCall", std::string("QZ7\0XK", 6), "QZ7XK"},
         {"TabStays", "TC1", "A\tB <", "A\tB <"},
     };
-    const auto field = [](const char* key) {
-        return settingsFields().at(static_cast<size_t>(indexOf(key)));
-    };
+    const auto field = [](const char* key) { return settingsFields().at(static_cast<size_t>(indexOf(key))); };
     for (const WrittenText& c : cases) {
         SCOPED_TRACE(c.name);
         Settings held = defaults();
