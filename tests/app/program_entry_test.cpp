@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <mutex>
 #include <string>
 
@@ -71,5 +72,49 @@ TEST(ProgramEntry, AStartUpThatEndsOnAFailureEndsWithAFailureStatus) {
         const ProgramRun run = startProgram(dir);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.out.find("Not enough memory|"), std::string::npos) << run.out;
+    }
+}
+
+// A logout or Ctrl+C: the settings are saved, the lock file goes, and the
+// status tells which signal ended the program.
+TEST(ProgramEntry, ATerminationSignalEndsTheProgramInOrder) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        Settings s;
+        setDefaultSettingValues(s, dir.path().string());
+        for (auto& t : s.TX) t = "CQ <";
+        s.NewCall = "SP5XYZ";
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            if (chdir(dir.path().c_str()) != 0) _exit(126);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            execl(ENTRY_DRIVER, ENTRY_DRIVER, "ready", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string said;
+        char c = 0;
+        while (said.find("ready\n") == std::string::npos && read(out[0], &c, 1) == 1) said += c;
+        ASSERT_NE(said.find("ready\n"), std::string::npos) << said;
+        std::filesystem::remove(dir / "pingvale.ini");  // so the end's own save shows
+        kill(child, signal);
+        while (read(out[0], &c, 1) == 1) said += c;
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+        Settings saved;
+        std::mutex lock;
+        ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
+        EXPECT_EQ(saved.NewCall, "SP5XYZ");
     }
 }
