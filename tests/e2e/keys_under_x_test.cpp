@@ -1,6 +1,7 @@
-// The real program under a private X server, driven by real X key events,
-// recording from the private sound server's null sink. Skipped unless
-// scripts/test.sh started that sound server and Xvfb and xdotool are there.
+// The real program under a private X server, driven by real X key events and
+// ended by signals, recording from the private sound server's null sink.
+// Skipped unless scripts/test.sh started that sound server and Xvfb and
+// xdotool are there.
 #include "support/startable_settings.h"
 #include "app/settings_file.h"
 #include "support/temp_dir.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -98,6 +100,31 @@ std::optional<std::string> windowNamed(const std::string& pattern) {
     return ids.substr(0, ids.find('\n'));
 }
 
+// A private X server on a display it picks itself; DISPLAY then names it.
+bool startXServer(Spawned& server) {
+    int displayPipe[2];
+    if (pipe(displayPipe) != 0) return false;
+    server.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen", "0",
+                        "1024x768x24"},
+                       {}, "/dev/null", displayPipe[1]);
+    close(displayPipe[1]);
+    std::string display;
+    char c;
+    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
+    close(displayPipe[0]);
+    if (display.empty()) return false;
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
+
+// Height of the menu bar above the client area of 433 pixels.
+int menuBarHeight(const std::string& window) {
+    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", window});
+    const size_t at = geometry.find("HEIGHT=");
+    return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + 7)) - 433;
+}
+
 // Keys go where the X focus is, as from a keyboard.
 void pressIn(const std::string& window, const std::vector<std::string>& keys) {
     run({"xdotool", "windowfocus", "--sync", window});
@@ -122,21 +149,8 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     s.FullDuplex = 1;
     writeFile(dir / "pingvale.ini", formatSettingsFile(s));
 
-    // The X server picks a free display and tells its number.
-    int displayPipe[2];
-    ASSERT_EQ(pipe(displayPipe), 0);
     Spawned xServer;
-    xServer.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen",
-                         "0", "1024x768x24"},
-                        {}, "/dev/null", displayPipe[1]);
-    close(displayPipe[1]);
-    std::string display;
-    char c;
-    while (read(displayPipe[0], &c, 1) == 1 && c != '\n') display += c;
-    close(displayPipe[0]);
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + display).c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
 
     Spawned program;
     program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
@@ -144,11 +158,9 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     ASSERT_TRUE(main) << "the main window did not come up";
     const auto title = [&] { return run({"xdotool", "getwindowname", *main}); };
 
-    // "&Record" has no key: click it. The client area of 433 pixels sits under the menu bar.
-    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", *main});
-    const size_t at = geometry.find("HEIGHT=");
-    ASSERT_NE(at, std::string::npos);
-    const int menuBar = std::stoi(geometry.substr(at + 7)) - 433;
+    // "&Record" has no key: click it.
+    const int menuBar = menuBarHeight(*main);
+    ASSERT_GE(menuBar, 0);
     run({"xdotool", "mousemove", "--window", *main, "26", std::to_string(menuBar + 52), "click", "1"});
     std::this_thread::sleep_for(1s);
 
@@ -174,4 +186,49 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     std::uintmax_t size = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir / "wav")) size = f.file_size();
     EXPECT_GT(size, 46u);
+}
+
+// A desktop logout sends SIGTERM: the call being typed is saved, the lock
+// file goes, and the status tells the signal.
+TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 8000;
+    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+    Spawned xServer;
+    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
+    Spawned program;
+    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    ASSERT_TRUE(main) << "the main window did not come up";
+    ASSERT_TRUE(std::filesystem::exists(dir / "lock.bin"));
+
+    // Into "To radio:" (1054, at 0,219 in dialog units) by a click, then type
+    // without leaving it.
+    const int menuBar = menuBarHeight(*main);
+    ASSERT_GE(menuBar, 0);
+    run({"xdotool", "windowfocus", "--sync", *main});
+    run({"xdotool", "mousemove", "--window", *main, "40", std::to_string(menuBar + 365), "click", "1"});
+    std::this_thread::sleep_for(500ms);
+    run({"xdotool", "type", "--delay", "80", "dl1abc"});
+    std::this_thread::sleep_for(500ms);
+
+    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+    int status = 0;
+    const auto ended = waitFor([&]() -> std::optional<std::string> {
+        if (waitpid(program.pid, &status, WNOHANG) != program.pid) return std::nullopt;
+        return "ended";
+    });
+    ASSERT_TRUE(ended) << "still running 30 s after SIGTERM";
+    program.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+    Settings saved;
+    std::mutex lock;
+    ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
+    EXPECT_EQ(saved.ToRadio, "DL1ABC");
 }
