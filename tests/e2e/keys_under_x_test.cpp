@@ -104,8 +104,8 @@ std::optional<std::string> windowNamed(const std::string& pattern) {
 bool startXServer(Spawned& server) {
     int displayPipe[2];
     if (pipe(displayPipe) != 0) return false;
-    server.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen", "0",
-                        "1024x768x24"},
+    server.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen",
+                        "0", "1024x768x24"},
                        {}, "/dev/null", displayPipe[1]);
     close(displayPipe[1]);
     std::string display;
