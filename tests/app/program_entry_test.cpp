@@ -16,10 +16,11 @@ struct ProgramRun {
     std::string out;
 };
 
-// The entry driver started in `dir`, offscreen.
-ProgramRun startProgram(const TempDir& dir, const char* argument = nullptr) {
+// The entry driver started in `dir`, offscreen; `output` is the read end of
+// its standard output.
+pid_t spawnDriver(const TempDir& dir, const char* argument, int& output) {
     int out[2];
-    if (pipe(out) != 0) return {};
+    if (pipe(out) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], 1);
@@ -30,11 +31,20 @@ ProgramRun startProgram(const TempDir& dir, const char* argument = nullptr) {
         _exit(127);
     }
     close(out[1]);
+    output = out[0];
+    return child;
+}
+
+// The entry driver run in `dir` to its end.
+ProgramRun startProgram(const TempDir& dir, const char* argument = nullptr) {
+    int out = -1;
+    const pid_t child = spawnDriver(dir, argument, out);
+    if (child < 0) return {};
     ProgramRun run;
     char chunk[4096];
     ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
-    close(out[0]);
+    while ((n = read(out, chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
+    close(out);
     int status = 0;
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,26 +97,17 @@ TEST(ProgramEntry, ATerminationSignalEndsTheProgramInOrder) {
         s.NewCall = "SP5XYZ";
         writeFile(dir / "pingvale.ini", formatSettingsFile(s));
 
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            if (chdir(dir.path().c_str()) != 0) _exit(126);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            execl(ENTRY_DRIVER, ENTRY_DRIVER, "ready", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
+        int out = -1;
+        const pid_t child = spawnDriver(dir, "ready", out);
+        ASSERT_GT(child, 0);
         std::string said;
         char c = 0;
-        while (said.find("ready\n") == std::string::npos && read(out[0], &c, 1) == 1) said += c;
+        while (said.find("ready\n") == std::string::npos && read(out, &c, 1) == 1) said += c;
         ASSERT_NE(said.find("ready\n"), std::string::npos) << said;
         std::filesystem::remove(dir / "pingvale.ini");  // so the end's own save shows
         kill(child, signal);
-        while (read(out[0], &c, 1) == 1) said += c;
-        close(out[0]);
+        while (read(out, &c, 1) == 1) said += c;
+        close(out);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";

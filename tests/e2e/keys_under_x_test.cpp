@@ -125,6 +125,19 @@ int menuBarHeight(const std::string& window) {
     return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + 7)) - 433;
 }
 
+// The real program in `dir` with `settings` as its file, on a private X
+// server; the main window's id once it is up.
+std::optional<std::string> startUnderX(Spawned& xServer, Spawned& program, const TempDir& dir,
+                                       const Settings& settings) {
+    writeFile(dir / "pingvale.ini", formatSettingsFile(settings));
+    if (!startXServer(xServer)) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return std::nullopt;
+    }
+    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+    return waitFor([] { return windowNamed("^Pingvale 2000"); });
+}
+
 // Keys go where the X focus is, as from a keyboard.
 void pressIn(const std::string& window, const std::vector<std::string>& keys) {
     run({"xdotool", "windowfocus", "--sync", window});
@@ -147,14 +160,8 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     s.Period = 60;
     s.LoopRecording = 1;
     s.FullDuplex = 1;
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-
-    Spawned xServer;
-    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
-
-    Spawned program;
-    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
-    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
     ASSERT_TRUE(main) << "the main window did not come up";
     const auto title = [&] { return run({"xdotool", "getwindowname", *main}); };
 
@@ -197,12 +204,8 @@ TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
     TempDir dir;
     Settings s = startableSettings(dir.path());
     s.SampleRate = 8000;
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-    Spawned xServer;
-    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
-    Spawned program;
-    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
-    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
     ASSERT_TRUE(main) << "the main window did not come up";
     ASSERT_TRUE(std::filesystem::exists(dir / "lock.bin"));
 
