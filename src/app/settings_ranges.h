@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Ranges that the Options dialog enforces and a start checks again, since a
-// hand-edited file can hold anything.
+// Ranges that the Options dialog enforces. A start checks TXDelay and the
+// Period's fit again, since a hand-edited file can hold anything.
 struct SettingRange {
     int32_t low;
     int32_t high;

@@ -8,20 +8,22 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 
 namespace {
 
 constexpr int handledSignals[3] = {SIGTERM, SIGHUP, SIGINT};
 
-// The handler's only state: a handler cannot reach an object.
-int signalPipeWriteEnd = -1;
+// The handler's only state: a handler cannot reach an object. It may run on
+// any thread, hence the (lock-free) atomic.
+std::atomic<int> signalPipeWriteEnd{-1};
 
 void onSignal(int signal) {
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal for the window thread.
-    [[maybe_unused]] const ssize_t written = ::write(signalPipeWriteEnd, &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipeWriteEnd.load(), &byte, 1);
     errno = savedErrno;
 }
 
@@ -43,8 +45,9 @@ void cancelDialogs() {
 
 SignalShutdown::SignalShutdown(CMainDlg& window, int windowLoopLevel)
     : window_(window), windowLoopLevel_(windowLoopLevel) {
-    if (signalPipeWriteEnd != -1 || ::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    signalPipeWriteEnd = pipe_[1];
+    static_assert(std::atomic<int>::is_always_lock_free);
+    if (signalPipeWriteEnd.load() != -1 || ::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    signalPipeWriteEnd.store(pipe_[1]);
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SignalShutdown::readPipe);
     struct sigaction action = {};
@@ -57,7 +60,7 @@ SignalShutdown::SignalShutdown(CMainDlg& window, int windowLoopLevel)
 SignalShutdown::~SignalShutdown() {
     if (!notifier_) return;
     for (int i = 0; i < 3; ++i) sigaction(handledSignals[i], &previous_[i], nullptr);
-    signalPipeWriteEnd = -1;
+    signalPipeWriteEnd.store(-1);
     delete notifier_;
     ::close(pipe_[0]);
     ::close(pipe_[1]);

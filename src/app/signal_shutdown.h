@@ -1,7 +1,7 @@
 #pragma once
 
+#include <signal.h>
 #include <QObject>
-#include <csignal>
 
 class CMainDlg;
 class QSocketNotifier;
