@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 
+class InstanceLock;
+
 // Everything the program shares between its parts and threads. One instance
 // lives from start-up to the end; tests make their own.
 struct AppState {
@@ -36,6 +38,9 @@ struct AppState {
     int32_t AutoSendIndex = 0;      // TX text ticked for automatic sending, 0 none
     int32_t StartFirstState = 2;    // "Start first" box: 0, 1, 2 indeterminate
     int32_t savedLineInLevel = -1;  // line-in level held during a transmission
+
+    InstanceLock* instanceLock = nullptr;  // where a run notes what its end must put right
+    int32_t lineInHeldByLastRun = -1;      // noted by a run that ended without its shutdown
 
     std::array<std::string, 6> expandedTexts;  // the standard templates with their macros filled in
 

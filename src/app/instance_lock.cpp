@@ -15,6 +15,16 @@ int lockedOrClosed(int fd) {
     return fd;
 }
 
+// A note is a line or two; more is not a note of this program's.
+constexpr size_t noteRoom = 4096;
+
+std::string noteIn(int fd) {
+    std::string text(noteRoom, '\0');
+    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
+}
+
 }  // namespace
 
 InstanceLock::InstanceLock(const std::filesystem::path& workingDir) : file_(workingDir / lockFileName) {
@@ -23,6 +33,7 @@ InstanceLock::InstanceLock(const std::filesystem::path& workingDir) : file_(work
         fd_ = lockedOrClosed(fd);
         if (fd_ >= 0) {
             ownsFile_ = true;
+            leftBehind_ = noteIn(fd_);
             if (::ftruncate(fd_, 0) != 0) {
                 // An unwritable but lockable file still keeps others out.
             }
@@ -45,4 +56,12 @@ InstanceLock::~InstanceLock() {
     // Unlink while still holding the lock, so no other copy can lock the old file.
     if (ownsFile_) ::unlink(file_.c_str());
     ::close(fd_);
+}
+
+void InstanceLock::note(const std::string& text) {
+    if (!ownsFile_ || fd_ < 0) return;
+    // A note that cannot be written leaves only the next start less informed.
+    if (::ftruncate(fd_, 0) == 0 && !text.empty()) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd_, text.data(), text.size(), 0);
+    }
 }

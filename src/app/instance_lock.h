@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 inline constexpr const char* lockFileName = "lock.bin";
 inline constexpr const char* oneInstanceMessage = "Only one instance of Pingvale allowed !";
@@ -19,8 +20,16 @@ public:
 
     bool acquired() const { return fd_ >= 0; }
 
+    // A run notes in "lock.bin" what it must put right at its end; a run that
+    // ends without its shutdown (killed, crashed) leaves the note behind for
+    // the next start. Nothing is noted where the file is not this run's own.
+    void note(const std::string& text);
+    // The note a run that ended without its shutdown left; empty otherwise.
+    const std::string& noteLeftBehind() const { return leftBehind_; }
+
 private:
     std::filesystem::path file_;
     int fd_ = -1;
     bool ownsFile_ = false;
+    std::string leftBehind_;
 };

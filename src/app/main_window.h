@@ -280,6 +280,7 @@ private:
     void connectTransmitCommands();
     void connectTextEdits();
     void storeEditedText(int id);
+    void keepTextBeingEdited();  // at a saving shutdown
     bool checkTxTemplates();
     bool prepareTransmit();
     bool beginTransmit(bool makeDevice);

@@ -1,7 +1,9 @@
 // Start-up and shutdown sequences, and the settings file with its messages.
 #include "app/main_window.h"
 #include "app/settings_file.h"
+#include "app/settings_ranges.h"
 #include "buffers/buffer_store.h"
+#include "transmit/line_in_hold.h"
 
 #include <QLabel>
 
@@ -23,6 +25,9 @@ bool CMainDlg::OnInitDialog() {
         while (runOptions() != 0 && !shutDown_) {
         }
     } else {
+        // A hand-edited value that would end every start gives way to its default.
+        const std::string changed = defaultsForValuesOutOfRange(state_.settings);
+        if (!changed.empty()) showMessage(changed);
         resizeLoopBuffer(0, 0);
     }
     if (shutDown_) return false;
@@ -79,7 +84,10 @@ void CMainDlg::shutdown(int save) {
     // A transmission still holding the line-in level gives it back before
     // the settings are saved, and the transmitter is unkeyed.
     endTransmitAtShutdown();
-    if (save == 1) saveSettings();
+    if (save == 1) {
+        keepTextBeingEdited();
+        saveSettings();
+    }
     restoreMixerAtExit();
     releaseSoundObjects();
 
@@ -92,6 +100,7 @@ void CMainDlg::shutdown(int save) {
 }
 
 int CMainDlg::loadSettings() {
+    const int32_t liveLineInLevel = state_.settings.PlayVol;
     const SettingsLoad result = loadSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
     if (result == SettingsLoad::NotFound) {
         showMessage(settingsNotFoundMessage);
@@ -103,11 +112,13 @@ int CMainDlg::loadSettings() {
     } else {
         updateControls();
     }
+    // A transmission that still holds the line-in level keeps it muted.
+    keepLineInHeldAfterLoad(state_, liveLineInLevel);
     return static_cast<int>(result);
 }
 
 int CMainDlg::saveSettings() {
-    return saveSettingsFile(state_.workingDir, state_.settings, state_.settingsLock);
+    return saveSettingsFile(state_.workingDir, settingsToStore(state_), state_.settingsLock);
 }
 
 void CMainDlg::setDefaultSettings() {

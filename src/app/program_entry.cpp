@@ -2,6 +2,8 @@
 #include "app/app_state.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "app/signal_shutdown.h"
+#include "transmit/line_in_hold.h"
 
 #include <QApplication>
 #include <system_error>
@@ -19,9 +21,16 @@ int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, Audio
     std::error_code ignored;
     std::filesystem::remove(state.workingDir / "trace020.txt", ignored);
 
+    state.instanceLock = &lock;
+    state.lineInHeldByLastRun = heldLineInLevelOf(lock.noteLeftBehind());
+
     CMainDlg window(state, prompts, audio);
     if (windowMade) windowMade(window);
     if (!window.OnInitDialog()) return startFailedStatus;
+    // From here a logout or Ctrl+C ends the program in order.
+    SignalShutdown endOnSignal(window);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    const int signal = endOnSignal.signalReceived();
+    return signal != 0 ? exitStatusForSignal(signal) : status;
 }

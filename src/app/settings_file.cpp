@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -13,36 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Room of the line reader, counting the line end and a terminating zero: the
-// classic 97 characters before the line end, or more where a field's own
-// capacity needs it so that whatever the program writes reads back.
-constexpr size_t classicLineRoom = 99;
-
-size_t lineRoom(const SettingsField& f) {
-    const size_t needed = std::strlen(f.key) + 1 + (f.capacity > 0 ? f.capacity - 1 : 0) + 2;
-    return std::max(classicLineRoom, needed);
-}
-
-// Reads like fgets with `room` bytes: at most room - 1 characters including
-// the line end; CR LF counts as one line end. The line end is dropped.
+// Reads line by line, each line whole however long, so whatever the program
+// writes reads back. CR LF and a plain LF both end a line; the line end is
+// dropped.
 class LineReader {
 public:
     explicit LineReader(std::string_view content) : rest_(content) {}
 
-    std::optional<std::string> next(size_t room) {
+    std::optional<std::string> next() {
         if (rest_.empty()) return std::nullopt;
-        std::string piece;
-        size_t taken = 0;
-        while (!rest_.empty() && taken + 1 < room) {
-            if (rest_.substr(0, 2) == "\r\n" || rest_.front() == '\n') {
-                rest_.remove_prefix(rest_.front() == '\r' ? 2 : 1);
-                return piece;
-            }
-            piece.push_back(rest_.front());
-            rest_.remove_prefix(1);
-            ++taken;
-        }
-        return piece;
+        const size_t end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return std::string(line);
     }
 
 private:
@@ -90,10 +73,20 @@ bool writeAll(const fs::path& path, const std::string& content) {
 
 namespace {
 
+// A control character inside a value would end its line early (or, a zero,
+// cut the value short) for this reader and others; tabs are harmless.
+std::string withoutControlCharacters(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+    }
+    return out;
+}
+
 void appendLine(std::string& out, const SettingsField& f, const Settings& s) {
     out += f.key;
     out += '=';
-    out += f.isText() ? f.text(s) : std::to_string(f.number(s).get());
+    out += f.isText() ? withoutControlCharacters(f.text(s)) : std::to_string(f.number(s).get());
     out += "\r\n";
 }
 
@@ -101,8 +94,7 @@ void appendLine(std::string& out, const SettingsField& f, const Settings& s) {
 // without "=" are skipped, and a key that is missing keeps its default.
 void parseExtraLines(LineReader& reader, Settings& s) {
     setDefaultExtraSettingValues(s);
-    constexpr size_t wholeLine = std::numeric_limits<size_t>::max();
-    while (const std::optional<std::string> line = reader.next(wholeLine)) {
+    while (const std::optional<std::string> line = reader.next()) {
         const size_t equals = line->find('=');
         if (equals == std::string::npos) continue;
         const std::string_view key = std::string_view(*line).substr(0, equals);
@@ -131,7 +123,7 @@ SettingsLoad parseSettingsFile(std::string_view content, Settings& s) {
     LineReader reader(content);
     bool corrupted = false;
     for (const auto& f : settingsFields()) {
-        const std::optional<std::string> line = reader.next(lineRoom(f));
+        const std::optional<std::string> line = reader.next();
         const std::string prefix = std::string(f.key) + "=";
         if (!line || line->compare(0, prefix.size(), prefix) != 0) {
             corrupted = true;

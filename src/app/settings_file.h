@@ -21,10 +21,12 @@ enum class SettingsLoad { Read = 0, NotFound = 1, Corrupted = 2 };
 int32_t parseNumber(std::string_view v);
 
 // The 56 lines, "key=value" each with CR LF, then the extra keys in the
-// same form.
+// same form. Control characters other than tab are left out of the values,
+// so no value can break the line structure.
 std::string formatSettingsFile(const Settings& s);
 
-// Reads the 56 lines in field order into `s`, then the extra keys by name.
+// Reads the 56 lines in field order into `s`, then the extra keys by name;
+// each line whole, however long.
 // Fields whose line does not match are left alone; the caller replaces
 // everything by defaults on Corrupted. Extra keys missing from the file get
 // their defaults.

@@ -8,15 +8,18 @@
 namespace {
 
 std::unique_ptr<int8_t[]> allocateSamples(int64_t count) {
-    // Lengths stay below the largest 32-bit value, so "end" positions one past
-    // the last sample still fit the 32-bit arithmetic of the view.
-    if (count < 0 || count >= std::numeric_limits<int32_t>::max()) return nullptr;
+    if (count < 0 || count > maxBufferLength) return nullptr;
     return std::unique_ptr<int8_t[]>(new (std::nothrow) int8_t[static_cast<size_t>(count)]);
 }
 
 int32_t scaled(int32_t v, double r) { return static_cast<int32_t>(v * r); }
 
 }  // namespace
+
+int32_t longestPeriodFor(int32_t sampleRate) {
+    if (sampleRate <= 0) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(maxBufferLength / sampleRate);
+}
 
 void resetBufferState(SampleBuffer& b, int32_t viewStart) {
     b.blockStart = b.blockEnd = b.pickPos = 0;

@@ -2,7 +2,15 @@
 
 #include "buffers/sample_buffer.h"
 
+#include <cstdint>
 #include <string>
+
+// Most samples a buffer holds: its "end", one past the last sample, still
+// fits the 32-bit arithmetic of the view.
+inline constexpr int64_t maxBufferLength = int64_t{INT32_MAX} - 1;
+
+// The longest Period whose Main Buffer fits at `sampleRate` samples per second.
+int32_t longestPeriodFor(int32_t sampleRate);
 
 // Content replaced or removed: no block, no pick, whole view. The start-up
 // reset, re-creating the Main Buffer, crop and cut leave viewStart 1 instead.

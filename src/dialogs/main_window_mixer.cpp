@@ -5,6 +5,7 @@
 #include "dialogs/mixer_control.h"
 #include "dialogs/mixer_dialog.h"
 #include "dialogs/tool_launcher.h"
+#include "transmit/line_in_hold.h"
 #include "view/request_scroll_bar.h"
 #include "view/scroll_request.h"
 
@@ -39,6 +40,7 @@ bool CMainDlg::startMixer() {
         scanMixerLines(*mixer_, s.MixerDevice, state_.mixer);
         Settings lines = s;
         rememberMixerLevels(*mixer_, state_.mixer, lines);
+        rememberHeldLevelOverMute(state_.mixer, state_.lineInHeldByLastRun);
     }
     button(Ctl::Mute)->setChecked(false);
     state_.mixer.muted = 0;

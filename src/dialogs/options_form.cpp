@@ -1,8 +1,7 @@
 #include "dialogs/options_form.h"
 #include "app/settings_file.h"
+#include "app/settings_ranges.h"
 #include "transmit/tx_texts.h"
-
-#include <cstdio>
 
 const std::array<const char*, 6> euTemplates = {"%T%M <",        "%T%M%R%R%R <", "%T%MR%RR%RR%R <",
                                                 "RRR RRR RRR <", "CQ%M <",       "73 <"};
@@ -28,30 +27,50 @@ OptionsForm optionsFormOf(const Settings& s) {
 
 namespace {
 
-bool within(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+// Stores `text` read as a number when `range` holds it; false, with the field
+// as it was, when it does not.
+bool storeWithin(LiveInt& field, const std::string& text, SettingRange range) {
+    const int32_t v = parseNumber(text);
+    if (!range.holds(v)) return false;
+    field = v;
+    return true;
+}
+
+// The classic message while the rate allows every Period the dialog offers;
+// otherwise the longest the Main Buffer holds at that rate.
+std::string periodRangeMessage(SettingRange range, int32_t sampleRate) {
+    if (range.high >= periodRange.high) return "Period must be between 10 and 60000 !";
+    return "Period must be between 10 and " + std::to_string(range.high) + " at " +
+           std::to_string(sampleRate) + " Hz !";
+}
 
 }  // namespace
 
+// Each value is checked before it is stored: a refused one never reaches the
+// live settings, which the scheduler and the workers act on while the dialog
+// is open.
 std::string applyOptionsForm(const OptionsForm& form, Settings& s) {
     s.FullDuplex = form.fullDuplex ? 1 : 0;
     s.SampleRate = parseNumber(form.sampleRate);
 
-    s.PixelDensity = parseNumber(form.pixelDensity);
-    if (!within(s.PixelDensity, 1000, 200000)) return "Pixel density must be between 1000 and 200000 !";
-    s.SpaceDelay = parseNumber(form.spaceDelay);
-    if (!within(s.SpaceDelay, 0, 9999)) return "Space delay must be between 0 and 9999 !";
-    s.TXDelay = parseNumber(form.txDelay);
-    if (!within(s.TXDelay, 0, 5000)) return "TX Delay must be between 0 and 5000 !";
+    if (!storeWithin(s.PixelDensity, form.pixelDensity, pixelDensityRange))
+        return "Pixel density must be between 1000 and 200000 !";
+    if (!storeWithin(s.SpaceDelay, form.spaceDelay, spaceDelayRange))
+        return "Space delay must be between 0 and 9999 !";
+    if (!storeWithin(s.TXDelay, form.txDelay, txDelayRange)) return "TX Delay must be between 0 and 5000 !";
 
     s.TXPort = form.txPort.substr(0, optionsPortChars);
     s.QuickView = form.quickView ? 1 : 0;
-    s.Period = parseNumber(form.period);
-    if (!within(s.Period, 10, 60000)) return "Period must be between 10 and 60000 !";
+    const SettingRange periods = periodRangeAt(s.SampleRate);
+    if (!storeWithin(s.Period, form.period, periods)) return periodRangeMessage(periods, s.SampleRate);
 
     s.ReverseAudio = form.reverseAudio ? 1 : 0;
     s.LoopRecording = form.loopRecording ? 1 : 0;
     s.MuteOnExit = form.muteOnExit ? 1 : 0;
-    for (int i = 0; i < 6; ++i) s.TX[i] = form.templates[i].substr(0, optionsTemplateChars);
-    if (const int n = firstTemplateWithoutEnd(s)) return templateEndMessage(n);
+    for (int i = 0; i < 6; ++i) {
+        const std::string text = form.templates[i].substr(0, optionsTemplateChars);
+        if (!hasTemplateEnd(text)) return templateEndMessage(i + 1);
+        s.TX[i] = text;
+    }
     return {};
 }

@@ -27,9 +27,11 @@ inline constexpr int optionsTemplateChars = 99;
 // The form of the settings as they stand.
 OptionsForm optionsFormOf(const Settings& s);
 
-// Reads the form into `s` in the dialog's order, storing every value as soon
-// as it is read. Returns the message of the first check that fails (what was
-// read before it stays stored), or an empty text when all passed.
+// Reads the form into `s` in the dialog's order, storing every value that
+// passes its check. Returns the message of the first check that fails (what
+// passed before it stays stored, the refused value does not), or an empty
+// text when all passed. Period must also leave the Main Buffer within its
+// limit at the chosen rate.
 std::string applyOptionsForm(const OptionsForm& form, Settings& s);
 
 // The two presets of the "Default TX texts".

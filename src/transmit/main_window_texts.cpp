@@ -96,6 +96,15 @@ void CMainDlg::storeEditedText(int id) {
     if (state_.TxState == n) OnSendText(n);
 }
 
+// What is typed in the edit that has the focus is stored as on leaving it,
+// so that an end while typing keeps it.
+void CMainDlg::keepTextBeingEdited() {
+    const QWidget* focus = focusWidget();
+    for (int id = ctl(Ctl::MyCall); id < ctl(Ctl::MyCall) + editCount; ++id) {
+        if (focus == control(id)) storeEditedText(id);
+    }
+}
+
 void CMainDlg::OnGenerateTxTexts() {
     Settings& s = state_.settings;
     s.ToRadio = capitalsUpTo(textOf(*this, Ctl::ToRadio), callFieldLimit);

@@ -4,6 +4,7 @@
 #include "sound/sound_devices.h"
 #include "sound/sound_engine.h"
 #include "transmit/keyer.h"
+#include "transmit/line_in_hold.h"
 #include "transmit/period_scheduler.h"
 #include "transmit/serial_lines.h"
 #include "view/scroll_request.h"
@@ -110,7 +111,7 @@ bool CMainDlg::beginTransmit(bool makeDevice) {
     Settings& s = state_.settings;
     state_.LastActionSecond = secondsPastTheHour();
     if (s.MixerLineIn != 0) {
-        state_.savedLineInLevel = s.PlayVol;
+        holdLineInLevel(state_, s.PlayVol);
         s.PlayVol = 0;
         moveLineInSlider();
     }
@@ -128,12 +129,12 @@ bool CMainDlg::beginTransmit(bool makeDevice) {
 }
 
 // The line-in level a transmission held back returns to PlayVol; true when
-// there was one.
+// there was one. It returns even when the line was given up meanwhile, or a
+// muted level would be kept as the operator's.
 bool CMainDlg::giveBackLineInLevel() {
-    Settings& s = state_.settings;
-    if (s.MixerLineIn == 0 || state_.savedLineInLevel == -1) return false;
-    s.PlayVol = state_.savedLineInLevel;
-    state_.savedLineInLevel = -1;
+    if (state_.savedLineInLevel == -1) return false;
+    state_.settings.PlayVol = state_.savedLineInLevel;
+    holdLineInLevel(state_, -1);
     return true;
 }
 

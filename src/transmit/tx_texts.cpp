@@ -55,9 +55,11 @@ TxBoxText txBoxText(const std::string& typed) {
     return {shown, firstCharacters(shown, txBoxLimit)};
 }
 
+bool hasTemplateEnd(const std::string& templateText) { return templateText.find('<') != std::string::npos; }
+
 int firstTemplateWithoutEnd(const Settings& s) {
     for (int n = 1; n <= 6; ++n) {
-        if (s.TX[n - 1].find('<') == std::string::npos) return n;
+        if (!hasTemplateEnd(s.TX[n - 1])) return n;
     }
     return 0;
 }

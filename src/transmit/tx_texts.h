@@ -32,6 +32,8 @@ struct TxBoxText {
 };
 TxBoxText txBoxText(const std::string& typed);
 
+// A template must hold "<" somewhere.
+bool hasTemplateEnd(const std::string& templateText);
 // The first of TX1..TX6 without "<" as 1..6, or 0 when all have one.
 int firstTemplateWithoutEnd(const Settings& s);
 std::string templateEndMessage(int n);  // "Tx text %d must end with < sign !"

@@ -31,6 +31,33 @@ TEST(InstanceLock, StaleLockFileFromACrashDoesNotBlock) {
     EXPECT_EQ(readFile(dir / "lock.bin"), "");
 }
 
+TEST(InstanceLock, ANoteOutlivesOnlyARunThatEndsWithoutItsEnd) {
+    TempDir dir;
+    {
+        InstanceLock run(dir.path());
+        run.note("first\n");
+        run.note("second\n");
+        EXPECT_EQ(readFile(dir / "lock.bin"), "second\n");
+        run.note("");
+        EXPECT_EQ(readFile(dir / "lock.bin"), "");
+        run.note("third\n");
+    }
+    EXPECT_EQ(InstanceLock(dir.path()).noteLeftBehind(), "");  // an orderly end takes its note along
+
+    // A run killed while its note stands.
+    EXPECT_EXIT(
+        {
+            InstanceLock killed(dir.path());
+            killed.note("held\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    InstanceLock next(dir.path());
+    ASSERT_TRUE(next.acquired());
+    EXPECT_EQ(next.noteLeftBehind(), "held\n");
+    EXPECT_EQ(readFile(dir / "lock.bin"), "");
+}
+
 TEST(InstanceLock, FallsBackToTheDirectoryWhereNoLockFileCanBeMade) {
     TempDir dir;
     std::filesystem::create_directory(dir / "lock.bin");

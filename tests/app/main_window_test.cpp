@@ -1,5 +1,6 @@
 #include "app/exit_dialog.h"
 #include "app/settings_file.h"
+#include "support/failing_allocation.h"
 #include "support/main_window_fixture.h"
 
 #include <QAction>
@@ -323,15 +324,41 @@ TEST_F(MainWindowTest, ClearingTheActiveBufferShowsItInTitleAndTexts) {
 }
 
 TEST_F(MainWindowTest, MainBufferThatCannotBeHadEndsWithoutSaving) {
-    const std::string content = fileWith(dir.path(), [](Settings& s) {
-        s.Period = 60000;
-        s.SampleRate = 44100;
-    });
+    const std::string content = fileWith(dir.path(), [](Settings& s) { s.Period = 600; });
     writeFile(dir / "pingvale.ini", content);
+    failNextAllocation = true;  // the Main Buffer's is the first
     EXPECT_FALSE(start());
+    failNextAllocation = false;
     EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Not enough memory"});
     EXPECT_TRUE(window->hasShutDown());
     EXPECT_EQ(readFile(dir / "pingvale.ini"), content);
+}
+
+// Such a file ended every start with "Not enough memory" until edited by
+// hand; a TX delay beyond the dialog's range kept the transmitter keyed that
+// long at every Send.
+TEST_F(MainWindowTest, ValuesOutOfRangeInTheFileStartWithAMessageAndTheirDefaultsKeepingTheRest) {
+    writeFile(dir / "pingvale.ini", fileWith(dir.path(), [](Settings& s) {
+                  for (auto& t : s.TX) t = "CQ %M <";
+                  s.Period = 60000;
+                  s.SampleRate = 44100;
+                  s.TXDelay = 30000;
+                  s.ToRadio = "DL1ABC";
+                  s.PixelDensity = 4321;
+              }));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{
+                                   "Period 60000 does not fit the Main Buffer at 44100 Hz (48695 at most), "
+                                   "using the default 60.\n"
+                                   "TX delay 30000 is not between 0 and 5000, using the default 250."});
+    EXPECT_EQ(state.store.main().length, 60 * 44100);
+    Settings saved;
+    ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
+    EXPECT_EQ(saved.Period, 60);
+    EXPECT_EQ(saved.TXDelay, 250);
+    EXPECT_EQ(saved.SampleRate, 44100);
+    EXPECT_EQ(saved.ToRadio, "DL1ABC");
+    EXPECT_EQ(saved.PixelDensity, 4321);
 }
 
 TEST_F(MainWindowTest, UnwritableWorkingDirectoryStillStarts) {

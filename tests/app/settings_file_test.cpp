@@ -132,6 +132,48 @@ TEST(SettingsFile, WrittenValuesReadBackIncludingNegativeColoursAndLongTexts) {
     EXPECT_TRUE(read == written);
 }
 
+// Whatever text the program holds, the file it writes reads back: a line is
+// read whole however long it is, and no value breaks its line.
+TEST(SettingsFile, TextsTheProgramHoldsReadBackFromTheFileItWrites) {
+    struct WrittenText {
+        const char* name;
+        const char* key;
+        std::string held;
+        std::string readBack;
+    };
+    const std::string longDir = "/" + std::string(519, 'd');
+    const WrittenText cases[] = {
+        {"DefaultFolderOfALongWorkingDirectory", "FileDir", longDir + "/wav", longDir + "/wav"},
+        {"TemplateLongerThanTheClassicLine", "TX1", std::string(150, 'E') + " <",
+         std::string(150, 'E') + " <"},
+        {"PastedLineBreakInACall", "ToRadio", "DL1\nXYZ", "DL1XYZ"},
+        {"CrLfInACustomText", "TC2", "CQ\r\nDE QZ7XK <", "CQDE QZ7XK <"},
+        {"LoneCarriageReturn", "TX3", "RRR\rRRR <", "RRRRRR <"},
+        {"OtherControlCharacters", "Report", "5\v9\f9\x1b", "599"},
+        {"ZeroByte", "NewCall", std::string("QZ7\0XK", 6), "QZ7XK"},
+        {"TabStays", "TC1", "A\tB <", "A\tB <"},
+    };
+    const auto field = [](const char* key) { return settingsFields().at(static_cast<size_t>(indexOf(key))); };
+    for (const WrittenText& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings held = defaults();
+        field(c.key).text(held) = c.held;
+        const std::string file = formatSettingsFile(held);
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'),
+                  static_cast<long>(settingsFieldCount + extraSettingsFields().size()));
+        Settings read = defaults();
+        EXPECT_EQ(parseSettingsFile(file, read), SettingsLoad::Read);
+        EXPECT_EQ(field(c.key).text(read), c.readBack);
+    }
+
+    // The default folder as a start in such a directory makes it.
+    Settings inLongDir;
+    setDefaultSettingValues(inLongDir, longDir);
+    Settings read = defaults();
+    ASSERT_EQ(parseSettingsFile(formatSettingsFile(inLongDir), read), SettingsLoad::Read);
+    EXPECT_TRUE(read == inLongDir);
+}
+
 // The content is made inside the test, so a faulty writer fails these cases
 // and not the listing of every test.
 struct CorruptCase {
@@ -166,8 +208,6 @@ INSTANTIATE_TEST_SUITE_P(
                         return join(ls);
                     }},
         CorruptCase{"Binary", [] { return std::string("\x00\xff\x13\x37PK\x03\x04\r\n\x00", 12); }},
-        CorruptCase{"LineBeyondTheClassicLimit",
-                    [] { return defaultsWith(4, "TX1=" + std::string(101, 'A')); }},
         CorruptCase{"KeyWithBlankBeforeEquals", [] { return defaultsWith(3, "Period =60"); }},
         CorruptCase{"PeriodZero", [] { return defaultsWith(indexOf("Period"), "Period=0"); }},
         CorruptCase{"PeriodNegative", [] { return defaultsWith(indexOf("Period"), "Period=-60"); }},
@@ -211,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TooLargeSaturates", "WaveBk=99999999999", "WaveBk", "2147483647"},
         ValueCase{"CallKeepsEighteen", "ToRadio=ABCDEFGHIJKLMNOPQRSTUVWXY", "ToRadio", "ABCDEFGHIJKLMNOPQR"},
         ValueCase{"EmptyText", "Report=", "Report", ""},
-        ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1", std::string(93, 'T')}),
+        ValueCase{"TemplateAtTheClassicLimit", "TX1=" + std::string(93, 'T'), "TX1", std::string(93, 'T')},
+        ValueCase{"TemplateBeyondTheClassicLimitIsReadWhole", "TX1=" + std::string(101, 'A'), "TX1",
+                  std::string(101, 'A')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, UnknownKeysAndStrayLinesAfterTheFiftySixthAreIgnored) {

@@ -184,6 +184,32 @@ TEST_F(MixerWindowTest, ExitGivesBackALineInLevelHeldByATransmission) {
     EXPECT_EQ(savedSettings().PlayVol, 7000);
 }
 
+// The last run ended (killed) while a transmission held the line-in at 0:
+// that 0 is its mute, not the operator's level, and is not given back at exit.
+TEST_F(MixerWindowTest, ALineInLeftMutedByARunThatEndedWhileSendingGetsTheHeldLevelBack) {
+    struct Case {
+        const char* name;
+        long foundAtStart;
+        int32_t heldByLastRun;
+        long atExit;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"muted by the last run", 0, 6500, levelToRaw(rawToLevel(levelToRaw(6500)))},
+             {"the operator's own zero", 0, -1, 0},
+             {"set again since", 3000, 6500, levelToRaw(rawToLevel(3000))},
+         }) {
+        SCOPED_TRACE(c.name);
+        captureLevel() = c.foundAtStart;
+        state.lineInHeldByLastRun = c.heldByLastRun;
+        ASSERT_TRUE(startWith([](Settings& s) { s.PlayVol = 4000; }));
+        EXPECT_EQ(captureLevel(), levelToRaw(4000));
+        window->shutdown(1);
+        EXPECT_EQ(captureLevel(), c.atExit);
+        window = std::make_unique<CMainDlg>(state, prompts, audio);
+        window->setMixer(mixer);
+    }
+}
+
 // Runs `act` on the Mixer setting dialog once it is open, then closes it
 // with OK or Cancel.
 void whenMixerDialogOpens(std::function<void(CMixerDlg*)> act, bool ok) {

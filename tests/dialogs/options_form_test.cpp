@@ -1,4 +1,5 @@
 #include "dialogs/options_form.h"
+#include "buffers/buffer_store.h"
 #include "transmit/tx_texts.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ TEST(OptionsForm, UnchangedFormPassesAndStoresTheSameValues) {
     EXPECT_EQ(s, before);
 }
 
-// Every number field with the texts an operator may leave in it; the value
-// read is stored even when its check refuses it.
+// Every number field with the texts an operator may leave in it; a value its
+// check refuses leaves the live setting as it was, since the scheduler may
+// act on it while the dialog stays open.
 TEST(OptionsForm, NumberFieldsReadLeadingDigitsAndRefuseWhatIsOutOfRange) {
     struct Field {
         std::string OptionsForm::*text;
@@ -57,7 +59,8 @@ TEST(OptionsForm, NumberFieldsReadLeadingDigitsAndRefuseWhatIsOutOfRange) {
             OptionsForm form = optionsFormOf(s);
             form.*(fields[f].text) = c.text;
             const std::string message = applyOptionsForm(form, s);
-            EXPECT_EQ(s.*(fields[f].value), c.read) << fields[f].message << " / \"" << c.text << "\"";
+            const int32_t stored = c.accepted[f] ? c.read : int32_t{defaults().*(fields[f].value)};
+            EXPECT_EQ(s.*(fields[f].value), stored) << fields[f].message << " / \"" << c.text << "\"";
             EXPECT_EQ(message, c.accepted[f] ? "" : fields[f].message) << "\"" << c.text << "\"";
         }
     }
@@ -90,6 +93,35 @@ TEST(OptionsForm, RangeLimitsAreInclusive) {
     }
 }
 
+TEST(OptionsForm, PeriodMustLeaveTheMainBufferWithinItsLimitAtTheChosenRate) {
+    struct Case {
+        const char* rate;
+        const char* period;
+        const char* message;
+    };
+    const char* const at44100 = "Period must be between 10 and 48695 at 44100 Hz !";
+    for (const Case& c : std::initializer_list<Case>{
+             {"22050", "60000", ""},
+             {"22050", "70000", "Period must be between 10 and 60000 !"},
+             {"44100", "48695", ""},
+             {"44100", "48696", at44100},
+             {"44100", "60000", at44100},
+             {"44100", "70000", at44100},
+             {"44100", "9", at44100},
+             {"48000", "44739", ""},
+             {"48000", "44740", "Period must be between 10 and 44739 at 48000 Hz !"},
+         }) {
+        Settings s = defaults();
+        OptionsForm form = optionsFormOf(s);
+        form.sampleRate = c.rate;
+        form.period = c.period;
+        EXPECT_EQ(applyOptionsForm(form, s), c.message) << c.rate << " Hz, " << c.period << " s";
+        const bool accepted = std::string(c.message).empty();
+        EXPECT_EQ(s.Period, accepted ? std::stoi(c.period) : defaults().Period.get()) << c.period;
+        EXPECT_LE(int64_t{s.Period} * s.SampleRate, maxBufferLength);
+    }
+}
+
 TEST(OptionsForm, AFailedCheckKeepsWhatWasReadBeforeItAndNothingAfter) {
     Settings s = defaults();
     OptionsForm form = optionsFormOf(s);
@@ -101,7 +133,7 @@ TEST(OptionsForm, AFailedCheckKeepsWhatWasReadBeforeItAndNothingAfter) {
     EXPECT_EQ(applyOptionsForm(form, s), "Period must be between 10 and 60000 !");
     EXPECT_EQ(s.PixelDensity, 2000);
     EXPECT_EQ(s.TXPort, "COM3");
-    EXPECT_EQ(s.Period, 70000);
+    EXPECT_EQ(s.Period, defaults().Period);
     EXPECT_EQ(s.LoopRecording, defaults().LoopRecording);
     EXPECT_EQ(s.TX[0], euTemplates[0]);
 }
@@ -111,17 +143,17 @@ TEST(OptionsForm, TemplatesNeedALessThanSignAnywhere) {
         int box;  // 0-based
         std::string text;
         std::string message;
-        std::string stored;
+        std::string stored;  // a refused text leaves the template as it was
     };
     const std::string hundred = std::string(98, 'E') + " <";
     for (const Case& c : std::vector<Case>{
-             {3, "RRR RRR RRR", "Tx text 4 must end with < sign !", "RRR RRR RRR"},
-             {0, "", "Tx text 1 must end with < sign !", ""},
-             {5, " ", "Tx text 6 must end with < sign !", " "},
+             {3, "RRR RRR RRR", "Tx text 4 must end with < sign !", euTemplates[3]},
+             {0, "", "Tx text 1 must end with < sign !", euTemplates[0]},
+             {5, " ", "Tx text 6 must end with < sign !", euTemplates[5]},
              {2, "CQ < %M", "", "CQ < %M"},
              {1, "cq %m <", "", "cq %m <"},
              {4, "\xc4\xd6 #$ {} <", "", "\xc4\xd6 #$ {} <"},
-             {0, hundred, "Tx text 1 must end with < sign !", hundred.substr(0, 99)},
+             {0, hundred, "Tx text 1 must end with < sign !", euTemplates[0]},
          }) {
         Settings s = defaults();
         OptionsForm form = optionsFormOf(s);

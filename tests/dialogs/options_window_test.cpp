@@ -2,6 +2,7 @@
 #include "dialogs/dialog_driving.h"
 #include "dialogs/options_dialog.h"
 #include "support/test_signals.h"
+#include "transmit/fake_serial_lines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,12 +222,53 @@ TEST_F(OptionsWindowTest, FailedCheckStaysOpenAndCancelRestoresEverything) {
         type(d, PixelDensity, "abc");
         press(d, Ok);
         EXPECT_EQ(prompts.texts().back(), "Pixel density must be between 1000 and 200000 !");
-        EXPECT_EQ(state.settings.PixelDensity, 0);
+        EXPECT_EQ(state.settings.PixelDensity, 1500);  // the refused value never reaches the settings
         press(d, Cancel);
     });
     trigger(Cmd::Options);
     EXPECT_EQ(state.settings, before);
     EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+// The scheduler goes on sending while the dialog is open: a refused TX delay
+// must not become the wait with the transmitter keyed.
+TEST_F(OptionsWindowTest, ARefusedTxDelayNeverReachesASendWhileTheDialogIsOpen) {
+    FakeSerialLines serial;
+    std::vector<int> waits;
+    window->setSerialLines(serial);
+    window->setSleepFunction([&](int ms) { waits.push_back(ms); });
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.TXPort = "ttyS1";
+        s.TXDelay = 250;
+    }));
+    whenOptionsOpen([&](COptionsDlg& d) {
+        type(d, TxDelay, "99999999");
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts().back(), "TX Delay must be between 0 and 5000 !");
+        window->OnSendText(1);  // a period boundary meanwhile
+        window->OnSendStop();
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(waits, std::vector<int>{250});
+    window->shutdown(0);  // before the fake lines go
+}
+
+TEST_F(OptionsWindowTest, APeriodTooLongForTheRateIsRefusedNamingTheLongestAllowed) {
+    ASSERT_TRUE(startWith([](Settings& s) { s.Period = 60; }));
+    whenOptionsOpen([this](COptionsDlg& d) {
+        child<QComboBox>(d, SampleRateList)->setCurrentText("44100");
+        type(d, Period, "48696");
+        press(d, Ok);
+        EXPECT_EQ(prompts.texts().back(), "Period must be between 10 and 48695 at 44100 Hz !");
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        type(d, Period, "120");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_FALSE(window->hasShutDown());
+    EXPECT_EQ(state.store.main().length, 120 * 44100);
+    EXPECT_NE(savedFile().find("Period=120\r\n"), std::string::npos);
 }
 
 TEST_F(OptionsWindowTest, TemplatesAreCheckedInOrderAndStoredInCapitals) {

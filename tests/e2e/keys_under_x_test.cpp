@@ -1,8 +1,9 @@
-// The real program under a private X server, driven by real X key events,
-// recording from the private sound server's null sink. Skipped unless
-// scripts/test.sh started that sound server and Xvfb and xdotool are there.
-#include "app/settings_file.h"
+// The real program under a private X server, driven by real X key events (on
+// more than one keyboard layout) and ended by signals, recording from the private sound server's null sink.
+// Skipped unless scripts/test.sh started that sound server and Xvfb and
+// xdotool are there.
 #include "support/startable_settings.h"
+#include "app/settings_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -99,26 +100,15 @@ std::optional<std::string> windowNamed(const std::string& pattern) {
     return ids.substr(0, ids.find('\n'));
 }
 
-// Keys go where the X focus is, as from a keyboard.
-void pressIn(const std::string& window, const std::vector<std::string>& keys) {
-    run({"xdotool", "windowfocus", "--sync", window});
-    std::this_thread::sleep_for(400ms);  // the focus change settles
-    for (const std::string& key : keys) {
-        run({"xdotool", "key", key});
-        std::this_thread::sleep_for(300ms);
-    }
-}
-
-// Starts Xvfb on a free display, which it tells its number, and points
-// DISPLAY and Qt at it.
-bool startXServer(Spawned& xServer) {
+// A private X server on a display it picks itself; DISPLAY then names it.
+// Without -noreset the server forgets a keyboard layout as soon as the
+// client that set it has gone.
+bool startXServer(Spawned& server) {
     int displayPipe[2];
     if (pipe(displayPipe) != 0) return false;
-    // Without -noreset the server forgets a keyboard layout as soon as the
-    // client that set it has gone.
-    xServer.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset",
-                         "-screen", "0", "1024x768x24"},
-                        {}, "/dev/null", displayPipe[1]);
+    server.pid = spawn({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-noreset",
+                        "-screen", "0", "1024x768x24"},
+                       {}, "/dev/null", displayPipe[1]);
     close(displayPipe[1]);
     std::string display;
     char c;
@@ -128,6 +118,37 @@ bool startXServer(Spawned& xServer) {
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
+}
+
+// Height of the menu bar above the client area of 433 pixels.
+int menuBarHeight(const std::string& window) {
+    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", window});
+    const size_t at = geometry.find("HEIGHT=");
+    return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + 7)) - 433;
+}
+
+// The real program in `dir` with `settings` as its file, on a private X
+// server; the main window's id once it is up.
+std::optional<std::string> startUnderX(Spawned& xServer, Spawned& program, const TempDir& dir,
+                                       const Settings& settings, const std::function<bool()>& beforeProgram = {}) {
+    writeFile(dir / "pingvale.ini", formatSettingsFile(settings));
+    if (!startXServer(xServer)) {
+        ADD_FAILURE() << "Xvfb did not start";
+        return std::nullopt;
+    }
+    if (beforeProgram && !beforeProgram()) return std::nullopt;
+    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+    return waitFor([] { return windowNamed("^Pingvale 2000"); });
+}
+
+// Keys go where the X focus is, as from a keyboard.
+void pressIn(const std::string& window, const std::vector<std::string>& keys) {
+    run({"xdotool", "windowfocus", "--sync", window});
+    std::this_thread::sleep_for(400ms);  // the focus change settles
+    for (const std::string& key : keys) {
+        run({"xdotool", "key", key});
+        std::this_thread::sleep_for(300ms);
+    }
 }
 
 }  // namespace
@@ -142,21 +163,14 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     s.Period = 60;
     s.LoopRecording = 1;
     s.FullDuplex = 1;
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-
-    Spawned xServer;
-    ASSERT_TRUE(startXServer(xServer));
-    Spawned program;
-    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
-    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
     ASSERT_TRUE(main) << "the main window did not come up";
     const auto title = [&] { return run({"xdotool", "getwindowname", *main}); };
 
-    // "&Record" has no key: click it. The client area of 433 pixels sits under the menu bar.
-    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", *main});
-    const size_t at = geometry.find("HEIGHT=");
-    ASSERT_NE(at, std::string::npos);
-    const int menuBar = std::stoi(geometry.substr(at + 7)) - 433;
+    // "&Record" has no key: click it.
+    const int menuBar = menuBarHeight(*main);
+    ASSERT_GE(menuBar, 0);
     run({"xdotool", "mousemove", "--window", *main, "26", std::to_string(menuBar + 52), "click", "1"});
     std::this_thread::sleep_for(1s);
 
@@ -184,6 +198,47 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     EXPECT_GT(size, 46u);
 }
 
+// A desktop logout sends SIGTERM: the call being typed is saved, the lock
+// file goes, and the status tells the signal.
+TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 8000;
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    ASSERT_TRUE(main) << "the main window did not come up";
+    ASSERT_TRUE(std::filesystem::exists(dir / "lock.bin"));
+
+    // Into "To radio:" (1054, at 0,219 in dialog units) by a click, then type
+    // without leaving it.
+    const int menuBar = menuBarHeight(*main);
+    ASSERT_GE(menuBar, 0);
+    run({"xdotool", "windowfocus", "--sync", *main});
+    run({"xdotool", "mousemove", "--window", *main, "40", std::to_string(menuBar + 365), "click", "1"});
+    std::this_thread::sleep_for(500ms);
+    run({"xdotool", "type", "--delay", "80", "dl1abc"});
+    std::this_thread::sleep_for(500ms);
+
+    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+    int status = 0;
+    const auto ended = waitFor([&]() -> std::optional<std::string> {
+        if (waitpid(program.pid, &status, WNOHANG) != program.pid) return std::nullopt;
+        return "ended";
+    });
+    ASSERT_TRUE(ended) << "still running 30 s after SIGTERM";
+    program.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+    Settings saved;
+    std::mutex lock;
+    ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
+    EXPECT_EQ(saved.ToRadio, "DL1ABC");
+}
+
 // On a French keyboard the digit row gives "&", "é", "\"", ... without Shift;
 // Alt with the row's third key still leads into TX 3.
 TEST(KeysUnderX, DigitRowKeysWorkWhateverTheLayout) {
@@ -196,15 +251,11 @@ TEST(KeysUnderX, DigitRowKeysWorkWhateverTheLayout) {
     s.SampleRate = 8000;
     s.CustomTexts = 1;
     s.TC[2] = "OLD <";
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-
-    Spawned xServer;
-    ASSERT_TRUE(startXServer(xServer));
-    ASSERT_EQ(run({"sh", "-c", "setxkbmap fr && setxkbmap -query | grep -c 'layout: *fr'"}), "1");
-    Spawned program;
-    program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
-    const std::optional<std::string> main = waitFor([] { return windowNamed("^Pingvale 2000"); });
-    ASSERT_TRUE(main) << "the main window did not come up";
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s, [] {
+        return run({"sh", "-c", "setxkbmap fr && setxkbmap -query | grep -c 'layout: *fr'"}) == "1";
+    });
+    ASSERT_TRUE(main) << "the main window did not come up on a French layout";
 
     pressIn(*main, {"alt+quotedbl", "z", "Return", "alt+x"});
     const std::optional<std::string> question = waitFor([] { return windowNamed("^Pingvale Exit"); });

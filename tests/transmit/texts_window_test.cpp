@@ -146,6 +146,37 @@ TEST_F(TextsWindowTest, CallFieldsAreCutInCapitalsAndRegenerateTheTexts) {
     EXPECT_EQ(edit(txBox(2))->text(), "QZ9ZZ 55955595 <");
 }
 
+// File > Exit, or a logout, while the operator is still in an edit: what was
+// typed is kept as if the edit had been left first.
+TEST_F(TextsWindowTest, AnEndWhileTypingKeepsWhatWasTyped) {
+    struct Case {
+        const char* name;
+        Ctl edit;
+        QString typed;
+        std::function<std::string(const Settings&)> stored;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"my call", Ctl::MyCall, "dl1abc", [](const Settings& s) { return s.NewCall; }, "DL1ABC"},
+        {"to radio", Ctl::ToRadio, "sp5xyz", [](const Settings& s) { return s.ToRadio; }, "SP5XYZ"},
+        {"report", Ctl::Report, "59", [](const Settings& s) { return s.Report; }, "59"},
+        {"custom text", txBox(3), "qrz?", [](const Settings& s) { return s.TC[2]; }, "QRZ?<"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(startWith([](Settings& s) { s.CustomTexts = 1; }));
+        if (!activate()) GTEST_SKIP() << "no active window on this platform";
+        edit(c.edit)->setFocus(Qt::MouseFocusReason);
+        edit(c.edit)->selectAll();
+        edit(c.edit)->insert(c.typed);
+        trigger(Cmd::Exit);
+        Settings saved;
+        ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
+        EXPECT_EQ(c.stored(saved), c.expected);
+        window = std::make_unique<CMainDlg>(state, prompts, audio);
+    }
+}
+
 // A standard text edited by hand lasts until the texts are generated again.
 TEST_F(TextsWindowTest, GenerateTxTextsReplacesAHandEditedStandardText) {
     ASSERT_TRUE(startWith());
