@@ -1,4 +1,5 @@
 #include "transmit/serial_lines.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "transmit/fake_serial_lines.h"
 
@@ -12,19 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A pseudo-terminal pair; the far end stays open while the test runs.
-struct PseudoTerminal {
-    PseudoTerminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) path = ptsname(master);
-    }
-    ~PseudoTerminal() {
-        if (master >= 0) close(master);
-    }
-    int master = -1;
-    std::string path;
-};
 
 // Fails its first `failures` raises, each with its number as the reason.
 struct FlakyLines : SerialLines {

@@ -1,6 +1,7 @@
 // The real termios driver keying a pseudo-terminal, watched through the
 // modem-line shim (a pseudo-terminal has no RTS or DTR of its own), and a
 // port that another program holds.
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "transmit/serial_lines.h"
 
@@ -22,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A pseudo-terminal pair; the far end stays open while the test runs.
-struct PseudoTerminal {
-    PseudoTerminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) path = ptsname(master);
-    }
-    ~PseudoTerminal() {
-        if (master >= 0) close(master);
-    }
-    int master = -1;
-    std::string path;
-};
 
 // A program run beside the test: its input is a pipe the test closes, its
 // output read line by line.
