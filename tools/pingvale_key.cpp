@@ -30,7 +30,8 @@ constexpr int32_t lowestTone = 100, highestTone = 3000;
 // however long the file is.
 constexpr int32_t pieceSamples = 1 << 16;
 
-const char* const usage = "usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]";
+const char* const usage =
+    "usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]";
 
 std::string help(const KeyerSettings& defaults) {
     char text[1600];
@@ -134,22 +135,25 @@ std::string onePass(const KeyerState& k) {
 
 int64_t onePassSamples(const std::string& pass, const KeyerSettings& s) {
     int64_t units = 0;
-    for (const char c : pass) units += static_cast<int64_t>(std::strlen(txCodeTable(static_cast<unsigned char>(c))));
+    for (const char c : pass)
+        units += static_cast<int64_t>(std::strlen(txCodeTable(static_cast<unsigned char>(c))));
     return units * keyerUnitSamples(s);
 }
 
 // The file's samples, or the fault that keeps it from being written.
 std::string sampleCount(const Options& o, const std::string& pass, uint32_t& count) {
-    if (std::none_of(pass.begin(), pass.end(), [](char c) { return keyerSends(static_cast<unsigned char>(c)); })) {
-        return "the text has nothing to key (empty, or only \"<\", blanks and signs outside the Morse table): "
+    if (std::none_of(pass.begin(), pass.end(),
+                     [](char c) { return keyerSends(static_cast<unsigned char>(c)); })) {
+        return "the text has nothing to key (empty, or only \"<\", blanks and signs outside the Morse "
+               "table): "
                "the file would be silent";
     }
     const double samples = o.seconds ? std::round(*o.seconds * o.keyer.sampleRate)
                                      : static_cast<double>(onePassSamples(pass, o.keyer));
     if (samples > static_cast<double>(wavMostSamples)) {
         return "a WAV file holds at most " + std::to_string(wavMostSamples) + " samples (" +
-               std::to_string(static_cast<long long>(std::floor(static_cast<double>(wavMostSamples) /
-                                                                o.keyer.sampleRate))) +
+               std::to_string(static_cast<long long>(
+                   std::floor(static_cast<double>(wavMostSamples) / o.keyer.sampleRate))) +
                " s at " + std::to_string(o.keyer.sampleRate) + " Hz)";
     }
     count = static_cast<uint32_t>(samples);
@@ -161,7 +165,8 @@ std::string sampleCount(const Options& o, const std::string& pass, uint32_t& cou
 // blocks. False when the file cannot be written; a file begun and not
 // finished (a full disk) is removed, being no file of this text. A device
 // or pipe written to is left alone.
-bool writeKeyedFile(const std::filesystem::path& path, KeyerState& k, const KeyerSettings& s, uint32_t count) {
+bool writeKeyedFile(const std::filesystem::path& path, KeyerState& k, const KeyerSettings& s,
+                    uint32_t count) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     const std::string header = wavHeaderBytes(count, s.sampleRate);

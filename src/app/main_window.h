@@ -256,7 +256,7 @@ private:
     void OnManual();
 
     AppState& state_;
-    ModalGuard modal_;   // every box and dialog of the window is open under it
+    ModalGuard modal_;  // every box and dialog of the window is open under it
     Prompts& prompts_;  // modal_
     AudioBackend& audio_;
     std::unique_ptr<SoundEvents> soundEvents_;  // outlives the engine's threads

@@ -5,9 +5,7 @@
 // Dialogs run with exec() anywhere in the program count too.
 bool ModalGuard::up() const { return depth_ > 0 || QApplication::activeModalWidget() != nullptr; }
 
-int ModalGuard::runModal(const std::function<int()>& dialog) {
-    return whileUp(dialog);
-}
+int ModalGuard::runModal(const std::function<int()>& dialog) { return whileUp(dialog); }
 
 void ModalGuard::runWhenDown(std::function<void()> command) {
     if (up()) {
@@ -36,7 +34,8 @@ std::optional<std::string> ModalGuard::openFileName(const std::string& folder) {
     return whileUp([&] { return prompts_.openFileName(folder); });
 }
 
-std::optional<std::string> ModalGuard::saveFileName(const std::string& folder, const std::string& suggestion) {
+std::optional<std::string> ModalGuard::saveFileName(const std::string& folder,
+                                                    const std::string& suggestion) {
     return whileUp([&] { return prompts_.saveFileName(folder, suggestion); });
 }
 

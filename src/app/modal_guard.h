@@ -30,10 +30,12 @@ public:
     // The timer's call from the window's own event loop: runs what was kept.
     void runKept();
 
-    void message(const std::string& text, const std::string& caption, const std::string& detail = {}) override;
+    void message(const std::string& text, const std::string& caption,
+                 const std::string& detail = {}) override;
     bool confirmExit() override;
     std::optional<std::string> openFileName(const std::string& folder) override;
-    std::optional<std::string> saveFileName(const std::string& folder, const std::string& suggestion) override;
+    std::optional<std::string> saveFileName(const std::string& folder,
+                                            const std::string& suggestion) override;
     std::optional<int32_t> chooseColor(int32_t current) override;
 
 private:

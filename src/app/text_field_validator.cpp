@@ -11,9 +11,11 @@ QValidator::State TextFieldValidator::validate(QString& input, int& cursor) cons
     kept.reserve(input.size());
     int keptBeforeCursor = 0;
     for (qsizetype at = 0; at < input.size();) {
-        const bool pair = at + 1 < input.size() && input[at].isHighSurrogate() && input[at + 1].isLowSurrogate();
+        const bool pair =
+            at + 1 < input.size() && input[at].isHighSurrogate() && input[at + 1].isLowSurrogate();
         const qsizetype width = pair ? 2 : 1;
-        const char32_t character = pair ? QChar::surrogateToUcs4(input[at], input[at + 1]) : input[at].unicode();
+        const char32_t character =
+            pair ? QChar::surrogateToUcs4(input[at], input[at + 1]) : input[at].unicode();
         const bool keep = !isControl(character) && (!accepted_ || accepted_(character));
         if (keep) {
             if (character >= U'a' && character <= U'z') {

@@ -18,7 +18,7 @@ public:
 
     std::vector<Call> calls;
     std::map<std::string, std::string> failingPorts;  // port -> reason
-    int opens = 0;  // ports actually opened
+    int opens = 0;                                    // ports actually opened
 
     RaiseResult raise(const std::string& portName) override {
         const auto failing = failingPorts.find(portName);

@@ -27,7 +27,9 @@ std::string deviceName(const std::string& portName) {
 std::string systemReason(int error) { return std::system_category().message(error); }
 
 // Why a port did not open or lock: busy is another program's doing.
-std::string openReason(int error) { return error == EBUSY || error == EWOULDBLOCK ? portInUseReason : systemReason(error); }
+std::string openReason(int error) {
+    return error == EBUSY || error == EWOULDBLOCK ? portInUseReason : systemReason(error);
+}
 
 class TermiosSerialLines : public SerialLines {
 public:

@@ -33,8 +33,8 @@ void logChange(const char* what) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%lld %s %d %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, what,
-                     (lines & TIOCM_RTS) ? 1 : 0, (lines & TIOCM_DTR) ? 1 : 0);
+        std::fprintf(f, "%lld %s %d %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                     what, (lines & TIOCM_RTS) ? 1 : 0, (lines & TIOCM_DTR) ? 1 : 0);
         std::fclose(f);
     }
 }

@@ -93,7 +93,8 @@ TEST_F(KeyToolTest, FaultsGiveOneLineAndExitCode2) {
              {{"CQ", file(), "--colour"}, "unknown option --colour"},
              {{"CQ", file("folder.wav")}, "Cannot create WAV file !"},
              // Only what a WAV file cannot hold is too long.
-             {{"CQ", file(), "--rate", "192000", "--seconds", "22370"}, "a WAV file holds at most 4294967257"},
+             {{"CQ", file(), "--rate", "192000", "--seconds", "22370"},
+              "a WAV file holds at most 4294967257"},
              {{"CQ", file(), "--rate", "8000", "--seconds", "1e300"}, "a WAV file holds at most 4294967257"},
              // Nothing to key: no silent file that looks like success.
              {{"", file()}, "the text has nothing to key"},
@@ -118,10 +119,10 @@ TEST_F(KeyToolTest, HelpDescribesEveryOptionWithItsDefaultAndRange) {
         const char* option;
         const char* says;
     };
-    for (const Line l : {Line{"--rate HZ", "8000..192000 (default 22050)"},
-                         Line{"--speed LPM", "50..20000 (default 2000)"},
-                         Line{"--tone HZ", "100..3000 (default 2000)"},
-                         Line{"--seconds S", "above 0 and up to what a"}, Line{"--help, -h", "show this text"}}) {
+    for (const Line l :
+         {Line{"--rate HZ", "8000..192000 (default 22050)"}, Line{"--speed LPM", "50..20000 (default 2000)"},
+          Line{"--tone HZ", "100..3000 (default 2000)"}, Line{"--seconds S", "above 0 and up to what a"},
+          Line{"--help, -h", "show this text"}}) {
         const size_t at = run.out.find(std::string("  ") + l.option);
         ASSERT_NE(at, std::string::npos) << l.option;
         const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
@@ -135,14 +136,14 @@ TEST_F(KeyToolTest, HelpDescribesEveryOptionWithItsDefaultAndRange) {
 // file that cannot be finished is not left behind.
 TEST_F(KeyToolTest, LongFilesAreWrittenInPieces) {
     const std::string limited = "/usr/bin/prlimit";
-    const ToolRun run = runTool(limited.c_str(), {"--as=40000000", PINGVALE_KEY, "CQ DE QZ7XK <", file(), "--rate",
-                                                  "48000", "--seconds", "600"});
+    const ToolRun run = runTool(limited.c_str(), {"--as=40000000", PINGVALE_KEY, "CQ DE QZ7XK <", file(),
+                                                  "--rate", "48000", "--seconds", "600"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(file()), 46u + 600u * 48000u);
 
     // A write that fails half way (a file size limit here, a full disk on the air).
-    const std::string command = "trap '' XFSZ; exec /usr/bin/prlimit --fsize=100000 " + std::string(PINGVALE_KEY) +
-                                " CQ " + file("cut.wav") + " --seconds 60";
+    const std::string command = "trap '' XFSZ; exec /usr/bin/prlimit --fsize=100000 " +
+                                std::string(PINGVALE_KEY) + " CQ " + file("cut.wav") + " --seconds 60";
     const ToolRun cut = runTool("/bin/sh", {"-c", command});
     EXPECT_EQ(cut.exitCode, 2);
     EXPECT_NE(cut.err.find("Cannot create WAV file !"), std::string::npos) << cut.err;

@@ -120,8 +120,8 @@ TEST(Keyer, ToneSamplesFollowTheFormula) {
         uint32_t phase;
         uint8_t value;
     };
-    const Sample samples[] = {{0, 128},  {1, 163},  {2, 197}, {3, 224},  {4, 244},  {5, 254},
-                              {6, 254},  {10, 164}, {11, 128}, {16, 2},  {17, 2},   {22, 127}};
+    const Sample samples[] = {{0, 128}, {1, 163},  {2, 197},  {3, 224}, {4, 244}, {5, 254},
+                              {6, 254}, {10, 164}, {11, 128}, {16, 2},  {17, 2},  {22, 127}};
     for (const KeyerSettings s : {KeyerSettings{22050, 2000, 1000}, KeyerSettings{44100, 2000, 2000}}) {
         KeyerState tune;
         const std::vector<uint8_t> tone = send(tune, 10, s, 23);
@@ -208,9 +208,9 @@ TEST(Keyer, LoadingATextCutsItAndStartsAtItsBeginning) {
         std::string loaded;
     };
     const std::string o = "\u00d8";
-    for (const Case& c : {Case{o + "E<", " E<"}, Case{"\u00dfS\u20ac<", " S <"},
-                          Case{std::string(88, 'A') + o + "B", std::string(88, 'A') + " "},
-                          Case{"K\xC3", "K "}}) {
+    for (const Case& c :
+         {Case{o + "E<", " E<"}, Case{"\u00dfS\u20ac<", " S <"},
+          Case{std::string(88, 'A') + o + "B", std::string(88, 'A') + " "}, Case{"K\xC3", "K "}}) {
         loadTxText(k, c.text);
         EXPECT_EQ(std::string(k.txText), c.loaded) << c.text;
     }

@@ -59,11 +59,11 @@ TEST(SerialLines, DriverKeysNothingThatIsNotASerialPort) {
         const char* reason;  // as the operator reads it under the port message
     };
     // A pseudo-terminal is a terminal without modem lines: it cannot key a radio.
-    for (const Case c : {Case{"missing", "No such file or directory"}, Case{"dir", "Is a directory"},
-                         Case{"dirlink", "Is a directory"}, Case{"file", "Not a serial port"},
-                         Case{"pty", "RTS and DTR cannot be set: Inappropriate ioctl for device"},
-                         Case{"../file", "Not the name of a serial port"},
-                         Case{"", "Not the name of a serial port"}}) {
+    for (const Case c :
+         {Case{"missing", "No such file or directory"}, Case{"dir", "Is a directory"},
+          Case{"dirlink", "Is a directory"}, Case{"file", "Not a serial port"},
+          Case{"pty", "RTS and DTR cannot be set: Inappropriate ioctl for device"},
+          Case{"../file", "Not the name of a serial port"}, Case{"", "Not the name of a serial port"}}) {
         const RaiseResult r = lines->raise(c.port);
         EXPECT_FALSE(r.raised) << c.port;
         EXPECT_EQ(r.reason, c.reason) << c.port;

@@ -82,7 +82,8 @@ TEST_F(TransmitControlTest, TheTxDelayWaitStaysWithinTheOptionsRange) {
         int32_t txDelay;
         int waited;
     };
-    for (const Case c : {Case{99999999, 5000}, Case{5001, 5000}, Case{5000, 5000}, Case{0, 0}, Case{-40, 0}}) {
+    for (const Case c :
+         {Case{99999999, 5000}, Case{5001, 5000}, Case{5000, 5000}, Case{0, 0}, Case{-40, 0}}) {
         state.settings.TXDelay = c.txDelay;
         sleeps.clear();
         click(sendButton(1));

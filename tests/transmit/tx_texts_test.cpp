@@ -109,13 +109,14 @@ TEST(TypedCharacters, OnlyWhatTheKeyerSendsWithBlankAndEndSign) {
         bool inTemplate;
     };
     const Case cases[] = {
-        {U'A', true, true},   {U'z', true, true},     {U'0', true, true},     {U'9', true, true},
-        {U'/', true, true},   {U'?', true, true},     {U'=', true, true},     {U'+', true, true},
-        {U',', true, true},   {U'-', true, true},     {U'.', true, true},     {U' ', true, true},
-        {U'<', true, true},   {U'%', false, true},    {U':', false, false},   {U';', false, false},
-        {U'\n', false, false}, {U'\t', false, false}, {U'\x7f', false, false}, {U'\u00df', false, false},
-        {U'\u00d8', false, false}, {U'\u00e4', false, false}, {U'\u20ac', false, false},
-        {U'\U0001F600', false, false},
+        {U'A', true, true},        {U'z', true, true},        {U'0', true, true},
+        {U'9', true, true},        {U'/', true, true},        {U'?', true, true},
+        {U'=', true, true},        {U'+', true, true},        {U',', true, true},
+        {U'-', true, true},        {U'.', true, true},        {U' ', true, true},
+        {U'<', true, true},        {U'%', false, true},       {U':', false, false},
+        {U';', false, false},      {U'\n', false, false},     {U'\t', false, false},
+        {U'\x7f', false, false},   {U'\u00df', false, false}, {U'\u00d8', false, false},
+        {U'\u00e4', false, false}, {U'\u20ac', false, false}, {U'\U0001F600', false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(txTextCharacter(c.c), c.txText) << static_cast<uint32_t>(c.c);
@@ -133,7 +134,7 @@ TEST(Utf8Characters, CountsWholeCharactersAndEachStrayByteAsOne) {
         {"ascii", "CQ <", U"CQ <"},
         {"two, three and four bytes", "\u00d8\u20ac\U0001F600", U"\u00d8\u20ac\U0001F600"},
         {"a sequence cut short", "A\xC3", U"A\uFFFD"},
-        {"a stray continuation byte", "\x98" "B", U"\uFFFD" "B"},
+        {"a stray continuation byte", std::string("\x98") + 'B', U"\uFFFDB"},
         {"an overlong form", "\xC0\x80", U"\uFFFD\uFFFD"},
         {"a surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"beyond Unicode", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
