@@ -4,11 +4,14 @@
 #include "buffers/wav_file.h"
 #include "transmit/keyer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +20,42 @@
 namespace {
 
 constexpr int usageOrFileError = 2;
-constexpr double maxSeconds = 3600;
+
+// The ranges the program itself uses for the rate, the speed slider and the tone.
+constexpr int32_t lowestRate = 8000, highestRate = 192000;
+constexpr int32_t lowestSpeed = 50, highestSpeed = 20000;
+constexpr int32_t lowestTone = 100, highestTone = 3000;
+
+// Samples go to the file in pieces of this size, so memory stays small
+// however long the file is.
+constexpr int32_t pieceSamples = 1 << 16;
 
 const char* const usage =
-    "usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]\n"
-    "Writes TEXT as Morse, the text once up to \"<\" or its end, or repeated for S seconds.";
+    "usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]";
+
+std::string help(const KeyerSettings& defaults) {
+    char text[1600];
+    std::snprintf(
+        text, sizeof text,
+        "Writes TEXT as the Morse audio that Send puts out, as an 8-bit mono PCM WAV file.\n"
+        "\n"
+        "  TEXT          sent from its first character up to \"<\" or its end; letters, digits and\n"
+        "                + , - . / = ? are keyed, any other character is a gap of three units\n"
+        "  --rate HZ     sample rate, %d..%d (default %d)\n"
+        "  --speed LPM   letters per minute, %d..%d (default %d)\n"
+        "  --tone HZ     tone, %d..%d (default %d)\n"
+        "  --seconds S   the text repeated as on the air for S seconds, above 0 and up to what a\n"
+        "                WAV file holds, %llu samples (%.0f s at %d Hz)\n"
+        "                (default: one pass of the text)\n"
+        "  --help, -h    show this text\n"
+        "\n"
+        "A bad option, a text with nothing to key, a length beyond a WAV file or a file that\n"
+        "cannot be written gives a one-line error and exit code 2.",
+        lowestRate, highestRate, defaults.sampleRate, lowestSpeed, highestSpeed, defaults.txSpeed, lowestTone,
+        highestTone, defaults.txTone, static_cast<unsigned long long>(wavMostSamples),
+        std::floor(static_cast<double>(wavMostSamples) / highestRate), highestRate);
+    return text;
+}
 
 struct Options {
     std::vector<std::string> positional;
@@ -49,37 +83,40 @@ std::string wholeNumber(std::string_view name, std::string_view text, int32_t lo
     return {};
 }
 
-// Fills `o` from the command line; the text of the first fault otherwise.
-std::string parse(int argc, char** argv, Options& o) {
+KeyerSettings defaultKeyer() {
     Settings defaults;
     setDefaultSettingValues(defaults, ".");
-    o.keyer = {defaults.SampleRate, defaults.TXSpeed, defaults.TXTone};
+    return {defaults.SampleRate, defaults.TXSpeed, defaults.TXTone};
+}
+
+// Fills `o` from the command line; the text of the first fault otherwise.
+std::string parse(int argc, char** argv, Options& o) {
+    o.keyer = defaultKeyer();
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n", usage);
+            std::printf("%s\n\n%s\n", usage, help(defaultKeyer()).c_str());
             std::exit(0);
         }
         if (!arg.starts_with("--")) {
             o.positional.emplace_back(arg);
             continue;
         }
+        if (arg != "--rate" && arg != "--speed" && arg != "--tone" && arg != "--seconds") {
+            return "unknown option " + std::string(arg);
+        }
         if (i + 1 >= argc) return std::string(arg) + " needs a value";
         const std::string_view value = argv[++i];
         std::string fault;
         if (arg == "--rate") {
-            fault = wholeNumber(arg, value, 8000, 192000, o.keyer.sampleRate);
+            fault = wholeNumber(arg, value, lowestRate, highestRate, o.keyer.sampleRate);
         } else if (arg == "--speed") {
-            fault = wholeNumber(arg, value, 50, 20000, o.keyer.txSpeed);
+            fault = wholeNumber(arg, value, lowestSpeed, highestSpeed, o.keyer.txSpeed);
         } else if (arg == "--tone") {
-            fault = wholeNumber(arg, value, 100, 3000, o.keyer.txTone);
-        } else if (arg == "--seconds") {
-            o.seconds = number<double>(value);
-            if (!o.seconds || !(*o.seconds > 0 && *o.seconds <= maxSeconds)) {
-                fault = "--seconds needs a number above 0 and at most 3600";
-            }
+            fault = wholeNumber(arg, value, lowestTone, highestTone, o.keyer.txTone);
         } else {
-            fault = "unknown option " + std::string(arg);
+            o.seconds = number<double>(value);
+            if (!o.seconds || !(*o.seconds > 0)) fault = "--seconds needs a number above 0";
         }
         if (!fault.empty()) return fault;
     }
@@ -88,15 +125,65 @@ std::string parse(int argc, char** argv, Options& o) {
     return {};
 }
 
-// Samples of one pass of the loaded text: every character from the first up
-// to the "<" or the end where the keyer turns back.
-int64_t onePassSamples(const KeyerState& k, const KeyerSettings& s) {
-    const size_t length = std::strlen(k.txText);
-    int64_t units = std::strlen(txCodeTable(static_cast<unsigned char>(k.txText[0])));
-    for (size_t i = 1; i < length && k.txText[i] != '<'; ++i) {
-        units += static_cast<int64_t>(std::strlen(txCodeTable(static_cast<unsigned char>(k.txText[i]))));
-    }
+// The characters of one pass of the loaded text: from the first up to the
+// "<" or the end where the keyer turns back.
+std::string onePass(const KeyerState& k) {
+    std::string pass(1, k.txText[0]);
+    for (size_t i = 1; k.txText[i] != '\0' && k.txText[i] != '<'; ++i) pass += k.txText[i];
+    return pass;
+}
+
+int64_t onePassSamples(const std::string& pass, const KeyerSettings& s) {
+    int64_t units = 0;
+    for (const char c : pass)
+        units += static_cast<int64_t>(std::strlen(txCodeTable(static_cast<unsigned char>(c))));
     return units * keyerUnitSamples(s);
+}
+
+// The file's samples, or the fault that keeps it from being written.
+std::string sampleCount(const Options& o, const std::string& pass, uint32_t& count) {
+    if (std::none_of(pass.begin(), pass.end(),
+                     [](char c) { return keyerSends(static_cast<unsigned char>(c)); })) {
+        return "the text has nothing to key (empty, or only \"<\", blanks and signs outside the Morse "
+               "table): "
+               "the file would be silent";
+    }
+    const double samples = o.seconds ? std::round(*o.seconds * o.keyer.sampleRate)
+                                     : static_cast<double>(onePassSamples(pass, o.keyer));
+    if (samples > static_cast<double>(wavMostSamples)) {
+        return "a WAV file holds at most " + std::to_string(wavMostSamples) + " samples (" +
+               std::to_string(static_cast<long long>(
+                   std::floor(static_cast<double>(wavMostSamples) / o.keyer.sampleRate))) +
+               " s at " + std::to_string(o.keyer.sampleRate) + " Hz)";
+    }
+    count = static_cast<uint32_t>(samples);
+    return {};
+}
+
+// As Send starts: the tone's phase reset, then the text from its first
+// character, piece after piece exactly as the transmit worker fills its
+// blocks. False when the file cannot be written; a file begun and not
+// finished (a full disk) is removed, being no file of this text. A device
+// or pipe written to is left alone.
+bool writeKeyedFile(const std::filesystem::path& path, KeyerState& k, const KeyerSettings& s,
+                    uint32_t count) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    const std::string header = wavHeaderBytes(count, s.sampleRate);
+    file.write(header.data(), static_cast<std::streamsize>(header.size()));
+    fillTransmit(k, 1, s, nullptr, 0);
+    std::vector<uint8_t> piece(pieceSamples);
+    for (uint32_t written = 0; written < count && file;) {
+        const auto n = static_cast<int32_t>(std::min<uint32_t>(pieceSamples, count - written));
+        fillTransmit(k, 1, s, piece.data(), n);
+        file.write(reinterpret_cast<const char*>(piece.data()), n);
+        written += static_cast<uint32_t>(n);
+    }
+    file.close();
+    if (file) return true;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    return false;
 }
 
 }  // namespace
@@ -109,16 +196,13 @@ int main(int argc, char** argv) {
     }
     KeyerState k;
     loadTxText(k, o.positional[0]);
-    const int64_t count =
-        o.seconds ? std::llround(*o.seconds * o.keyer.sampleRate) : onePassSamples(k, o.keyer);
-    std::vector<uint8_t> sent(static_cast<size_t>(count));
-    // As Send starts: the tone's phase reset, then the text from its first character.
-    fillTransmit(k, 1, o.keyer, nullptr, 0);
-    fillTransmit(k, 1, o.keyer, sent.data(), static_cast<int32_t>(count));
-    std::vector<int8_t> samples(sent.size());
-    for (size_t i = 0; i < sent.size(); ++i) samples[i] = static_cast<int8_t>(sent[i] - 128);
-    const std::string& out = o.positional[1];
-    if (!writeWavFile(out, samples.data(), static_cast<int32_t>(count), o.keyer.sampleRate)) {
+    uint32_t count = 0;
+    if (const std::string fault = sampleCount(o, onePass(k), count); !fault.empty()) {
+        std::fprintf(stderr, "pingvale-key: %s\n", fault.c_str());
+        return usageOrFileError;
+    }
+    const std::filesystem::path out = o.positional[1];
+    if (!writeKeyedFile(out, k, o.keyer, count)) {
         std::fprintf(stderr, "pingvale-key: %s: %s\n", out.c_str(), wavCannotCreate);
         return usageOrFileError;
     }

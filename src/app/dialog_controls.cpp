@@ -1,7 +1,7 @@
 #include "app/dialog_controls.h"
 
 #include "app/dialog_units.h"
-#include "app/upper_case_validator.h"
+#include "app/text_field_validator.h"
 #include "view/request_scroll_bar.h"
 
 #include <QCheckBox>
@@ -30,7 +30,7 @@ QWidget* makeWidget(const ControlSpec& c, QWidget* parent) {
             return new RequestScrollBar(Qt::Vertical, parent);
         case ControlKind::Edit: {
             auto* e = new QLineEdit(parent);
-            e->setValidator(new UpperCaseValidator(e));
+            e->setValidator(new TextFieldValidator(e));
             return e;
         }
         case ControlKind::Check:

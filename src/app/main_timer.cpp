@@ -34,6 +34,9 @@ void CMainDlg::onMainTimer() {
         registerHotkeys();
     }
 
+    // A switch of the scheduler that came while a box was open.
+    modal_.runKept();
+    if (shutDown_) return;
     secondTick(1);
     if (shutDown_) return;  // a scheduled command may have ended the program
     updateViewOnTick();

@@ -21,7 +21,7 @@
 #include <QMenuBar>
 
 CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent)
-    : QMainWindow(parent), state_(state), prompts_(prompts), audio_(audio) {
+    : QMainWindow(parent), state_(state), modal_(prompts), prompts_(modal_), audio_(audio) {
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

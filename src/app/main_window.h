@@ -3,7 +3,7 @@
 #include "app/app_state.h"
 #include "app/control_ids.h"
 #include "app/local_time.h"
-#include "app/prompts.h"
+#include "app/modal_guard.h"
 #include "view/view_layers.h"
 #include "view/wave_view_state.h"
 
@@ -256,7 +256,8 @@ private:
     void OnManual();
 
     AppState& state_;
-    Prompts& prompts_;
+    ModalGuard modal_;  // every box and dialog of the window is open under it
+    Prompts& prompts_;  // modal_
     AudioBackend& audio_;
     std::unique_ptr<SoundEvents> soundEvents_;  // outlives the engine's threads
     std::unique_ptr<SoundEngine> soundEngine_;

@@ -174,6 +174,8 @@ std::optional<int> CMainDlg::hotkeyFor(const QWidget* receiver, const QKeyEvent&
 }
 
 void CMainDlg::dispatchHotkey(int id) {
+    // Inside a box or dialog's nested loop the key is dropped, not queued.
+    if (modal_.up()) return;
     BufferStore& store = state_.store;
     for (const ScrollKey& k : scrollKeys) {
         if (k.id != id) continue;

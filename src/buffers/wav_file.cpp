@@ -148,9 +148,8 @@ int32_t savedSampleCount(const SampleBuffer& b) {
     return k + 1;
 }
 
-std::string wavFileBytes(const int8_t* samples, int32_t count, int32_t sampleRate) {
+std::string wavHeaderBytes(uint32_t count, int32_t sampleRate) {
     std::string out;
-    out.reserve(46 + static_cast<size_t>(count));
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
     };
@@ -159,7 +158,7 @@ std::string wavFileBytes(const int8_t* samples, int32_t count, int32_t sampleRat
         out += static_cast<char>(v >> 8);
     };
     out += "RIFF";
-    put32(static_cast<uint32_t>(count) + 38);
+    put32(count + 38);
     out += "WAVEfmt ";
     put32(18);
     put16(1);
@@ -170,7 +169,13 @@ std::string wavFileBytes(const int8_t* samples, int32_t count, int32_t sampleRat
     put16(8);
     put16(0);
     out += "data";
-    put32(static_cast<uint32_t>(count));
+    put32(count);
+    return out;
+}
+
+std::string wavFileBytes(const int8_t* samples, int32_t count, int32_t sampleRate) {
+    std::string out = wavHeaderBytes(static_cast<uint32_t>(count), sampleRate);
+    out.reserve(out.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) out += static_cast<char>(static_cast<uint8_t>(samples[i]) ^ 0x80);
     return out;
 }

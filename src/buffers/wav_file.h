@@ -32,6 +32,12 @@ int32_t savedSampleCount(const SampleBuffer& b);
 // Header and samples of a file of the first `count` samples.
 std::string wavFileBytes(const int8_t* samples, int32_t count, int32_t sampleRate);
 
+// The most samples a file can hold: the RIFF size (38 + samples) is 32-bit.
+inline constexpr uint64_t wavMostSamples = 0xFFFFFFFFull - 38;
+// The 46-byte header of a file of `count` samples (at most wavMostSamples),
+// for a writer that puts the samples after it in pieces.
+std::string wavHeaderBytes(uint32_t count, int32_t sampleRate);
+
 // Writes the file; false when it cannot be created or written.
 bool writeWavFile(const std::filesystem::path& path, const int8_t* samples, int32_t count,
                   int32_t sampleRate);

@@ -19,7 +19,9 @@ void CMainDlg::connectSettingsDialogs() {
     connect(menuCommand(Cmd::ChangeVolume), &QAction::triggered, this, &CMainDlg::OnChangeVolume);
 }
 
-int CMainDlg::runModal(QDialog& dialog) { return runModal_ ? runModal_(dialog) : dialog.exec(); }
+int CMainDlg::runModal(QDialog& dialog) {
+    return modal_.runModal([&] { return runModal_ ? runModal_(dialog) : dialog.exec(); });
+}
 
 namespace {
 

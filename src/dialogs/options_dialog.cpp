@@ -2,7 +2,9 @@
 #include "app/dialog_controls.h"
 #include "app/dialog_units.h"
 #include "app/prompts.h"
+#include "app/text_field_validator.h"
 #include "dialogs/serial_port_list.h"
+#include "transmit/tx_texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,7 +119,10 @@ void COptionsDlg::buildControls() {
         QWidget* w = makeControl(c, this);
         if (c.id != -1) controls_[c.id] = w;
     }
-    for (int i = 0; i < 6; ++i) edit(Template1 + i)->setMaxLength(optionsTemplateChars);
+    for (int i = 0; i < 6; ++i) {
+        edit(Template1 + i)->setMaxLength(optionsTemplateChars);
+        edit(Template1 + i)->setValidator(new TextFieldValidator(edit(Template1 + i), templateCharacter));
+    }
 
     auto* ok = static_cast<QPushButton*>(control(1));
     ok->setDefault(true);

@@ -2,12 +2,12 @@
 
 #include "transmit/serial_lines.h"
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 // Serial lines for tests: remembers every raise and lower, and fails to open
-// the ports it is told to.
+// the ports it is told to, with the reason it is given.
 class FakeSerialLines : public SerialLines {
 public:
     struct Call {
@@ -17,18 +17,19 @@ public:
     };
 
     std::vector<Call> calls;
-    std::set<std::string> failingPorts;
-    int opens = 0;  // ports actually opened
+    std::map<std::string, std::string> failingPorts;  // port -> reason
+    int opens = 0;                                    // ports actually opened
 
-    bool raise(const std::string& portName) override {
-        const bool ok = failingPorts.count(portName) == 0;
+    RaiseResult raise(const std::string& portName) override {
+        const auto failing = failingPorts.find(portName);
+        const bool ok = failing == failingPorts.end();
         if (heldPort_ != portName) heldPort_.clear();  // another port is let go first
         if (ok) {
             if (heldPort_ != portName) ++opens;
             heldPort_ = portName;
         }
         calls.push_back({Call::Raise, portName, linesUp()});
-        return ok;
+        return {ok, ok ? std::string() : failing->second};
     }
 
     void lower() override {

@@ -1,4 +1,5 @@
 #include "transmit/keyer.h"
+#include "transmit/utf8_characters.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,8 @@ constexpr std::array<Pattern, 256> patterns = buildTable();
 }  // namespace
 
 const char* txCodeTable(unsigned char c) { return patterns[c].data(); }
+
+bool keyerSends(char32_t c) { return c < 0x80 && patterns[c][0] == '1'; }
 
 void loadPattern(KeyerState& k) {
     const unsigned char c = static_cast<unsigned char>(k.txText[k.txTextPos]);
@@ -117,7 +120,10 @@ void fillTransmit(KeyerState& k, int32_t txState, const KeyerSettings& s, uint8_
 
 void loadTxText(KeyerState& k, const std::string& text) {
     std::memset(k.txText, 0, sizeof k.txText);
-    std::memcpy(k.txText, text.data(), std::min<size_t>(text.size(), maxTxTextLength));
+    const std::u32string characters = utf8Characters(text);
+    for (size_t i = 0; i < characters.size() && i < maxTxTextLength; ++i) {
+        k.txText[i] = characters[i] < 0x80 ? static_cast<char>(characters[i]) : ' ';
+    }
     k.txTextPos = 0;
     k.elementPos = 0;
     k.unitCount = 0;

@@ -24,6 +24,9 @@ inline constexpr int32_t maxTxTextLength = 89;
 // outside the table is three blanks. Lower case keys as upper case.
 const char* txCodeTable(unsigned char c);
 
+// True when `c` has Morse elements in the table (either case of a letter).
+bool keyerSends(char32_t c);
+
 // Copies the pattern of the character at `txTextPos` into `elementPattern`.
 void loadPattern(KeyerState& k);
 
@@ -48,6 +51,7 @@ uint8_t keyerToneSample(double w, uint32_t phase);
 // Without (nullptr): txTonePhase = 0.
 void fillTransmit(KeyerState& k, int32_t txState, const KeyerSettings& s, uint8_t* block, int32_t count);
 
-// Loads the first 89 characters of `text` and puts txTextPos, elementPos
-// and unitCount to 0.
+// Loads the first 89 characters of `text` (UTF-8), one byte each, and puts
+// txTextPos, elementPos and unitCount to 0. A character beyond ASCII is
+// outside the table: it keys its three blank units, as ":" does.
 void loadTxText(KeyerState& k, const std::string& text);

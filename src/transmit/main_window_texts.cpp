@@ -1,6 +1,7 @@
 // The transmit texts of the main window: the call fields, the six TX boxes
 // with their check boxes, and the choice of the standard or custom set.
 #include "app/main_window.h"
+#include "app/text_field_validator.h"
 #include "transmit/tx_texts.h"
 
 #include <QAbstractButton>
@@ -60,6 +61,9 @@ void CMainDlg::connectTextEdits() {
     for (int id = ctl(Ctl::MyCall); id < ctl(Ctl::MyCall) + editCount; ++id) {
         control(id)->setProperty("controlId", id);
         control(id)->installEventFilter(editFocusFilter_.get());
+        // What is typed here is sent: only what the keyer can send gets in.
+        auto* edit = static_cast<QLineEdit*>(control(id));
+        edit->setValidator(new TextFieldValidator(edit, txTextCharacter));
     }
     connect(button(Ctl::GenerateTxTexts), &QAbstractButton::clicked, this, &CMainDlg::OnGenerateTxTexts);
     connect(button(Ctl::TextsToggle), &QAbstractButton::clicked, this, &CMainDlg::OnTextsToggle);

@@ -148,13 +148,15 @@ void CMainDlg::pttOn() {
     Settings& s = state_.settings;
     if (s.TXPort == "None" || !serial_) return;
     const std::function<void(int)> sleep = sleepMs_ ? sleepMs_ : sleepFor;
-    if (!raiseWithRetries(*serial_, s.TXPort, sleep)) {
-        showMessage("Cannot open >" + s.TXPort + "< port, TXPort will be NONE now");
+    if (const RaiseResult r = raiseWithRetries(*serial_, s.TXPort, sleep); !r) {
+        // "None" before the box opens: nothing may try this port again meanwhile.
+        const std::string port = s.TXPort;
         s.TXPort = "None";
-        saveSettings();
         showPttActive();
+        showMessage("Cannot open >" + port + "< port, TXPort will be NONE now", r.reason);
+        saveSettings();
     }
-    sleep(s.TXDelay);
+    sleep(txDelayWait(s.TXDelay));
 }
 
 // Never opens a port: with none held there is nothing to lower.
@@ -204,12 +206,17 @@ void CMainDlg::runScheduler(const LocalTime& now) {
     int32_t lastAction = state_.LastActionSecond;
     const PeriodAction action = runPeriodScheduler(in, lastPeriodIndex_, lastAction);
     state_.LastActionSecond = lastAction;
-    if (action == PeriodAction::Transmit) {
-        if (state_.RecordState == 1) OnRecord();
-        if (!shutDown_) OnSendText(state_.AutoSendIndex);
-    } else if (action == PeriodAction::Receive) {
-        OnSendStop();
-        if (state_.RecordState == 1) OnRecord();
-        if (!shutDown_) OnRecord();
-    }
+    if (action == PeriodAction::None) return;
+    // Inside a box or dialog the switch waits: the command that opened it ends first.
+    modal_.runWhenDown([this, action] {
+        if (shutDown_ || state_.settings.AutoPeriod != 1) return;
+        if (action == PeriodAction::Transmit) {
+            if (state_.RecordState == 1) OnRecord();
+            if (!shutDown_) OnSendText(state_.AutoSendIndex);
+        } else {
+            OnSendStop();
+            if (state_.RecordState == 1) OnRecord();
+            if (!shutDown_) OnRecord();
+        }
+    });
 }

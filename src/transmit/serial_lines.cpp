@@ -7,11 +7,13 @@ constexpr int retryPauseMs = 10;
 
 }  // namespace
 
-bool raiseWithRetries(SerialLines& lines, const std::string& portName,
-                      const std::function<void(int)>& sleepMs) {
+RaiseResult raiseWithRetries(SerialLines& lines, const std::string& portName,
+                             const std::function<void(int)>& sleepMs) {
+    RaiseResult result;
     for (int attempt = 0; attempt < raiseAttempts; ++attempt) {
-        if (lines.raise(portName)) return true;
+        result = lines.raise(portName);
+        if (result) return result;
         sleepMs(retryPauseMs);
     }
-    return false;
+    return result;
 }

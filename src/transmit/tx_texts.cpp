@@ -1,10 +1,6 @@
 #include "transmit/tx_texts.h"
-
-namespace {
-
-std::string firstCharacters(const std::string& text, size_t limit) { return text.substr(0, limit); }
-
-}  // namespace
+#include "transmit/keyer.h"
+#include "transmit/utf8_characters.h"
 
 void upperCase(std::string& text) {
     if (text.empty() || text.size() > 100) return;
@@ -51,7 +47,9 @@ std::string capitalsUpTo(const std::string& typed, size_t limit) {
 
 TxBoxText txBoxText(const std::string& typed) {
     std::string shown = capitalsUpTo(typed, txBoxLimit);
-    if (shown.find('<') == std::string::npos) shown.push_back('<');
+    // Set apart by a blank: glued to the last letter, the end sign would
+    // run the repeats together.
+    if (shown.find('<') == std::string::npos) shown += shown.empty() || shown.back() == ' ' ? "<" : " <";
     return {shown, firstCharacters(shown, txBoxLimit)};
 }
 
@@ -65,3 +63,7 @@ int firstTemplateWithoutEnd(const Settings& s) {
 }
 
 std::string templateEndMessage(int n) { return "Tx text " + std::to_string(n) + " must end with < sign !"; }
+
+bool txTextCharacter(char32_t c) { return keyerSends(c) || c == ' ' || c == '<'; }
+
+bool templateCharacter(char32_t c) { return txTextCharacter(c) || c == '%'; }

@@ -24,8 +24,9 @@ std::string expandMacros(const std::string& templateText, const Settings& s);
 // The first `limit` characters of what was typed, in capitals (the call fields).
 std::string capitalsUpTo(const std::string& typed, size_t limit);
 
-// A TX box after it lost the focus: `shown` goes back into the box (with a
-// "<" appended when it had none), `stored` is what the text set keeps.
+// A TX box after it lost the focus: `shown` goes back into the box (with
+// " <" appended when it had no "<", or "<" after a final blank), `stored` is
+// what the text set keeps. Limits count characters, not bytes.
 struct TxBoxText {
     std::string shown;
     std::string stored;
@@ -37,3 +38,8 @@ bool hasTemplateEnd(const std::string& templateText);
 // The first of TX1..TX6 without "<" as 1..6, or 0 when all have one.
 int firstTemplateWithoutEnd(const Settings& s);
 std::string templateEndMessage(int n);  // "Tx text %d must end with < sign !"
+
+// What the operator may type into the call fields and the TX boxes: what the
+// keyer sends, the blank and the end sign "<"; the templates also take "%".
+bool txTextCharacter(char32_t c);
+bool templateCharacter(char32_t c);

@@ -277,8 +277,8 @@ TEST_F(KeyboardWindowTest, TypingIntoTxOneAndEnterLeavesTheEdit) {
     EXPECT_EQ(QApplication::focusWidget(), focusHolder());
     EXPECT_TRUE(window->hotkeysRegistered());
     // Stored as the standard text 1, with the end sign added in the box.
-    EXPECT_EQ(edit(Ctl::TxText1)->text(), "CQ<");
-    EXPECT_EQ(state.expandedTexts[0], "CQ<");
+    EXPECT_EQ(edit(Ctl::TxText1)->text(), "CQ <");
+    EXPECT_EQ(state.expandedTexts[0], "CQ <");
 
     // Out of the edit, the next Enter keeps the block.
     giveSamples(store().main(), store().main().length);

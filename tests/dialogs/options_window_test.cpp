@@ -3,6 +3,7 @@
 #include "dialogs/options_dialog.h"
 #include "support/test_signals.h"
 #include "transmit/fake_serial_lines.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -289,6 +290,28 @@ TEST_F(OptionsWindowTest, TemplatesAreCheckedInOrderAndStoredInCapitals) {
     EXPECT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(state.settings.TX[3], "QRZ < %T");
     EXPECT_NE(savedFile().find("TX4=QRZ < %T\r\n"), std::string::npos);
+}
+
+// The templates take what the keyer sends, the blank, "<" and the macro
+// sign; no edit of the dialog takes a control character.
+TEST_F(OptionsWindowTest, EditsTakeNoControlCharactersAndTemplatesOnlyWhatCanBeSent) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    whenOptionsOpen([](COptionsDlg& d) {
+        auto* first = child<QLineEdit>(d, Template1);
+        first->clear();
+        typeKeys(first, "%t de %m \u00df\u00c4:;<");
+        EXPECT_EQ(first->text().toStdString(), "%T DE %M <");
+        pasteInto(child<QLineEdit>(d, Template1 + 1), "cq\r\nde %m <");
+        EXPECT_EQ(child<QLineEdit>(d, Template1 + 1)->text().toStdString(), "CQDE %M <");
+        pasteInto(child<QLineEdit>(d, PixelDensity), "15\n00");
+        EXPECT_EQ(child<QLineEdit>(d, PixelDensity)->text().toStdString(), "1500");
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(state.settings.TX[0], "%T DE %M <");
+    EXPECT_EQ(state.settings.TX[1], "CQDE %M <");
+    EXPECT_EQ(state.settings.PixelDensity, 1500);
 }
 
 // Every box starts on a text neither preset holds, so each of the twelve

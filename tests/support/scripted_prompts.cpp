@@ -5,6 +5,7 @@
 void ScriptedPrompts::message(const std::string& text, const std::string& caption,
                               const std::string& detail) {
     messages.push_back({text, caption, detail});
+    if (whileShown) whileShown(messages.back());
 }
 
 bool ScriptedPrompts::confirmExit() {

@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     std::optional<int32_t> chooseColor(int32_t current) override;
 
     std::vector<Shown> messages;
+    // Runs while a message is "open", as the program's own event loop would
+    // go on under a real box (timer ticks, key presses).
+    std::function<void(const Shown&)> whileShown;
     std::deque<bool> exitAnswers;  // empty: "&No", the preselected answer
     int exitQuestions = 0;
 

@@ -42,6 +42,10 @@ TEST_F(KeyToolTest, WritesWhatSendPutsOut) {
              {{"et"}, {22050, 2000, 2000}, 660},
              {{"A<NEVER", "--rate", "8000", "--speed", "1000", "--tone", "700"}, {8000, 1000, 700}, 8 * 48},
              {{"CQ", "--rate", "11025", "--seconds", "0.5"}, {11025, 2000, 2000}, 5513},
+             // Longer than a piece the tool writes at a time: the pieces join seamlessly.
+             {{"QZ7XK <", "--rate", "8000", "--seconds", "20"}, {8000, 2000, 2000}, 160000},
+             // One character per letter typed: the letter beyond ASCII keys a gap.
+             {{"\u00d8E<"}, {22050, 2000, 2000}, 66 * 7},
          }) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin() + 1, file());
@@ -51,6 +55,7 @@ TEST_F(KeyToolTest, WritesWhatSendPutsOut) {
         KeyerState k;
         loadTxText(k, c.args[0]);
         std::vector<uint8_t> want(static_cast<size_t>(c.length));
+        fillTransmit(k, 1, c.keyer, nullptr, 0);
         fillTransmit(k, 1, c.keyer, want.data(), c.length);
         EXPECT_TRUE(got == want) << c.args[0] << " " << got.size();
         EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](uint8_t v) { return v != 128; })) << c.args[0];
@@ -83,9 +88,19 @@ TEST_F(KeyToolTest, FaultsGiveOneLineAndExitCode2) {
              {{"CQ", file(), "--tone", "99"}, "--tone needs a whole number from 100 to 3000"},
              {{"CQ", file(), "--seconds", "0"}, "--seconds needs a number above 0"},
              {{"CQ", file(), "--seconds", "-1"}, "--seconds needs a number above 0"},
-             {{"CQ", file(), "--seconds", "3601"}, "--seconds needs a number above 0"},
+             {{"CQ", file(), "--seconds", "nan"}, "--seconds needs a number above 0"},
              {{"CQ", file(), "--colour", "1"}, "unknown option --colour"},
+             {{"CQ", file(), "--colour"}, "unknown option --colour"},
              {{"CQ", file("folder.wav")}, "Cannot create WAV file !"},
+             // Only what a WAV file cannot hold is too long.
+             {{"CQ", file(), "--rate", "192000", "--seconds", "22370"},
+              "a WAV file holds at most 4294967257"},
+             {{"CQ", file(), "--rate", "8000", "--seconds", "1e300"}, "a WAV file holds at most 4294967257"},
+             // Nothing to key: no silent file that looks like success.
+             {{"", file()}, "the text has nothing to key"},
+             {{"<", file(), "--seconds", "2"}, "the text has nothing to key"},
+             {{" :;!<CQ", file()}, "the text has nothing to key"},
+             {{"\u00d8\u00df", file()}, "the text has nothing to key"},
          }) {
         const ToolRun run = key(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.error;
@@ -96,8 +111,41 @@ TEST_F(KeyToolTest, FaultsGiveOneLineAndExitCode2) {
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
-TEST_F(KeyToolTest, HelpShowsTheUsage) {
+TEST_F(KeyToolTest, HelpDescribesEveryOptionWithItsDefaultAndRange) {
     const ToolRun run = key({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("usage: pingvale-key TEXT OUT.wav", 0), 0u) << run.out;
+    struct Line {
+        const char* option;
+        const char* says;
+    };
+    for (const Line l :
+         {Line{"--rate HZ", "8000..192000 (default 22050)"}, Line{"--speed LPM", "50..20000 (default 2000)"},
+          Line{"--tone HZ", "100..3000 (default 2000)"}, Line{"--seconds S", "above 0 and up to what a"},
+          Line{"--help, -h", "show this text"}}) {
+        const size_t at = run.out.find(std::string("  ") + l.option);
+        ASSERT_NE(at, std::string::npos) << l.option;
+        const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+        EXPECT_NE(line.find(l.says), std::string::npos) << line;
+    }
+    EXPECT_NE(run.out.find("(default: one pass of the text)"), std::string::npos);
+}
+
+// The samples go to the file in pieces: a long file is written where memory
+// is short (three copies of ten minutes at 48000 Hz would not fit), and a
+// file that cannot be finished is not left behind.
+TEST_F(KeyToolTest, LongFilesAreWrittenInPieces) {
+    const std::string limited = "/usr/bin/prlimit";
+    const ToolRun run = runTool(limited.c_str(), {"--as=40000000", PINGVALE_KEY, "CQ DE QZ7XK <", file(),
+                                                  "--rate", "48000", "--seconds", "600"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::filesystem::file_size(file()), 46u + 600u * 48000u);
+
+    // A write that fails half way (a file size limit here, a full disk on the air).
+    const std::string command = "trap '' XFSZ; exec /usr/bin/prlimit --fsize=100000 " +
+                                std::string(PINGVALE_KEY) + " CQ " + file("cut.wav") + " --seconds 60";
+    const ToolRun cut = runTool("/bin/sh", {"-c", command});
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_NE(cut.err.find("Cannot create WAV file !"), std::string::npos) << cut.err;
+    EXPECT_FALSE(std::filesystem::exists(file("cut.wav")));
 }

@@ -111,6 +111,29 @@ TEST(Keyer, ElementsStartAtPhaseZeroAcrossBlocks) {
     EXPECT_NE(out[10], 128);
 }
 
+// 128 + trunc(128 x sin(w x phase)) with w = 6.2831852 / (rate / tone),
+// worked out by hand: at both rates the tone is rate / 22.05, so the same
+// values come out; dividing rate by tone in whole numbers (22) gives 164 at
+// phase 1 and 128 at phase 22, rounding instead of truncating 254 at phase 5.
+TEST(Keyer, ToneSamplesFollowTheFormula) {
+    struct Sample {
+        uint32_t phase;
+        uint8_t value;
+    };
+    const Sample samples[] = {{0, 128}, {1, 163},  {2, 197},  {3, 224}, {4, 244}, {5, 254},
+                              {6, 254}, {10, 164}, {11, 128}, {16, 2},  {17, 2},  {22, 127}};
+    for (const KeyerSettings s : {KeyerSettings{22050, 2000, 1000}, KeyerSettings{44100, 2000, 2000}}) {
+        KeyerState tune;
+        const std::vector<uint8_t> tone = send(tune, 10, s, 23);
+        // "E": the key goes down at once, for a unit of 66 (22050) or 132 samples.
+        const std::vector<uint8_t> text = sendText("E<", s, 23);
+        for (const Sample& x : samples) {
+            EXPECT_EQ(tone[x.phase], x.value) << s.sampleRate << " tune, phase " << x.phase;
+            EXPECT_EQ(text[x.phase], x.value) << s.sampleRate << " text, phase " << x.phase;
+        }
+    }
+}
+
 TEST(Keyer, TuneRunsOnAcrossBlocksUntilReset) {
     const KeyerSettings s{8000, 1000, 700};
     const double w = twoPi / (8000.0 / 700);
@@ -178,6 +201,19 @@ TEST(Keyer, LoadingATextCutsItAndStartsAtItsBeginning) {
     EXPECT_GT(k.txTextPos + k.elementPos + k.unitCount, 0);
     loadTxText(k, "TEST<");
     EXPECT_EQ(std::string(k.txText), "TEST<");
+    // One byte for each character typed: beyond ASCII it keys as a blank,
+    // and the limit counts characters, so none is cut in half.
+    struct Case {
+        std::string text;
+        std::string loaded;
+    };
+    const std::string o = "\u00d8";
+    for (const Case& c :
+         {Case{o + "E<", " E<"}, Case{"\u00dfS\u20ac<", " S <"},
+          Case{std::string(88, 'A') + o + "B", std::string(88, 'A') + " "}, Case{"K\xC3", "K "}}) {
+        loadTxText(k, c.text);
+        EXPECT_EQ(std::string(k.txText), c.loaded) << c.text;
+    }
     EXPECT_EQ(k.txTextPos, 0);
     EXPECT_EQ(k.elementPos, 0);
     EXPECT_EQ(k.unitCount, 0);

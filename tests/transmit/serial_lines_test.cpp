@@ -1,4 +1,5 @@
 #include "transmit/serial_lines.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "transmit/fake_serial_lines.h"
 
@@ -13,24 +14,15 @@
 
 namespace {
 
-// A pseudo-terminal pair; the far end stays open while the test runs.
-struct PseudoTerminal {
-    PseudoTerminal() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) path = ptsname(master);
-    }
-    ~PseudoTerminal() {
-        if (master >= 0) close(master);
-    }
-    int master = -1;
-    std::string path;
-};
-
-// Fails its first `failures` raises.
+// Fails its first `failures` raises, each with its number as the reason.
 struct FlakyLines : SerialLines {
     int failures = 0;
     int raises = 0;
-    bool raise(const std::string&) override { return ++raises > failures; }
+    RaiseResult raise(const std::string&) override {
+        ++raises;
+        if (raises > failures) return {true, {}};
+        return {false, "attempt " + std::to_string(raises)};
+    }
     void lower() override {}
     bool held() const override { return raises > failures; }
 };
@@ -62,10 +54,20 @@ TEST(SerialLines, DriverKeysNothingThatIsNotASerialPort) {
     std::filesystem::create_symlink(dir / "dir", dir / "dirlink");
 
     const std::unique_ptr<SerialLines> lines = makeTermiosSerialLines(dir.path());
+    struct Case {
+        const char* port;
+        const char* reason;  // as the operator reads it under the port message
+    };
     // A pseudo-terminal is a terminal without modem lines: it cannot key a radio.
-    for (const char* port : {"missing", "dir", "dirlink", "file", "pty", "../file", ""}) {
-        EXPECT_FALSE(lines->raise(port)) << port;
-        EXPECT_FALSE(lines->held()) << port;
+    for (const Case c :
+         {Case{"missing", "No such file or directory"}, Case{"dir", "Is a directory"},
+          Case{"dirlink", "Is a directory"}, Case{"file", "Not a serial port"},
+          Case{"pty", "RTS and DTR cannot be set: Inappropriate ioctl for device"},
+          Case{"../file", "Not the name of a serial port"}, Case{"", "Not the name of a serial port"}}) {
+        const RaiseResult r = lines->raise(c.port);
+        EXPECT_FALSE(r.raised) << c.port;
+        EXPECT_EQ(r.reason, c.reason) << c.port;
+        EXPECT_FALSE(lines->held()) << c.port;
     }
     lines->lower();
     EXPECT_FALSE(lines->held());
@@ -78,15 +80,17 @@ TEST(SerialLines, RaiseIsTriedTenTimesTenMillisecondsApart) {
         bool raised;
         int raises;
         std::vector<int> sleeps;
+        std::string reason;  // the last attempt's
     };
-    for (const Case& c :
-         {Case{0, true, 1, {}}, Case{3, true, 4, {10, 10, 10}}, Case{9, true, 10, std::vector<int>(9, 10)},
-          Case{100, false, 10, std::vector<int>(10, 10)}}) {
+    for (const Case& c : {Case{0, true, 1, {}, ""}, Case{3, true, 4, {10, 10, 10}, ""},
+                          Case{9, true, 10, std::vector<int>(9, 10), ""},
+                          Case{100, false, 10, std::vector<int>(10, 10), "attempt 10"}}) {
         FlakyLines lines;
         lines.failures = c.failures;
         std::vector<int> sleeps;
-        EXPECT_EQ(raiseWithRetries(lines, "COM1", [&](int ms) { sleeps.push_back(ms); }), c.raised)
-            << c.failures;
+        const RaiseResult r = raiseWithRetries(lines, "COM1", [&](int ms) { sleeps.push_back(ms); });
+        EXPECT_EQ(r.raised, c.raised) << c.failures;
+        EXPECT_EQ(r.reason, c.reason) << c.failures;
         EXPECT_EQ(lines.raises, c.raises) << c.failures;
         EXPECT_EQ(sleeps, c.sleeps) << c.failures;
     }
@@ -94,14 +98,14 @@ TEST(SerialLines, RaiseIsTriedTenTimesTenMillisecondsApart) {
 
 TEST(SerialLines, FakeRecordsRaisesAndLowers) {
     FakeSerialLines fake;
-    fake.failingPorts = {"COM3"};
+    fake.failingPorts = {{"COM3", "busy"}};
     fake.lower();  // nothing held: nothing opened
     EXPECT_EQ(fake.opens, 0);
     EXPECT_TRUE(fake.raise("COM1"));
     EXPECT_TRUE(fake.linesUp());
     EXPECT_TRUE(fake.raise("COM1"));
     EXPECT_EQ(fake.opens, 1);
-    EXPECT_FALSE(fake.raise("COM3"));
+    EXPECT_EQ(fake.raise("COM3").reason, "busy");
     EXPECT_FALSE(fake.held());
     EXPECT_TRUE(fake.raise("ttyUSB0"));
     fake.lower();

@@ -1,5 +1,6 @@
 // The TX texts of the main window: start-up, the two sets, the check boxes
 // and the nine edits' store rules.
+#include "support/typing.h"
 #include "transmit/transmit_window_fixture.h"
 
 #include <QAbstractButton>
@@ -108,10 +109,11 @@ TEST_F(TextsWindowTest, ATxBoxStoresItsTextIntoTheSetShownWithTheEndSignInTheBox
     };
     const std::string full(89, 'E');
     const Case cases[] = {
-        {"standard set", 0, "cq test", "CQ TEST<", "CQ TEST<"},
-        {"custom set", 1, "cq test", "CQ TEST<", "CQ TEST<"},
+        {"standard set", 0, "cq test", "CQ TEST <", "CQ TEST <"},
+        {"custom set", 1, "TEST DE QZ7XK", "TEST DE QZ7XK <", "TEST DE QZ7XK <"},
+        {"ending in a blank", 1, "cq ", "CQ <", "CQ <"},
         {"end sign kept where it is", 1, "ab<cd", "AB<CD", "AB<CD"},
-        {"89 characters", 0, QString::fromStdString(full), full + "<", full},
+        {"89 characters", 0, QString::fromStdString(full), full + " <", full},
     };
     ASSERT_TRUE(startWith());
     if (!activate()) GTEST_SKIP() << "no active window on this platform";
@@ -160,7 +162,7 @@ TEST_F(TextsWindowTest, AnEndWhileTypingKeepsWhatWasTyped) {
         {"my call", Ctl::MyCall, "dl1abc", [](const Settings& s) { return s.NewCall; }, "DL1ABC"},
         {"to radio", Ctl::ToRadio, "sp5xyz", [](const Settings& s) { return s.ToRadio; }, "SP5XYZ"},
         {"report", Ctl::Report, "59", [](const Settings& s) { return s.Report; }, "59"},
-        {"custom text", txBox(3), "qrz?", [](const Settings& s) { return s.TC[2]; }, "QRZ?<"},
+        {"custom text", txBox(3), "qrz?", [](const Settings& s) { return s.TC[2]; }, "QRZ? <"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,12 +179,54 @@ TEST_F(TextsWindowTest, AnEndWhileTypingKeepsWhatWasTyped) {
     }
 }
 
+// Pasted or typed, a box takes what the keyer can send, the blank and "<":
+// a line break would break the settings file, and a letter beyond ASCII went
+// out as blanks.
+TEST_F(TextsWindowTest, BoxesTakeOnlyWhatTheKeyerCanSend) {
+    ASSERT_TRUE(startWith());
+    if (!activate()) GTEST_SKIP() << "no active window on this platform";
+    struct Case {
+        const char* name;
+        Ctl box;
+        QString pasted;
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a line break pasted into To radio", Ctl::ToRadio, "DL1\nXYZ", "", "DL1XYZ"},
+        {"control characters pasted into a TX box", txBox(1), "cq\r\n\tde\x01", "", "CQDE"},
+        {"pasted text keeps what can be sent", txBox(3), "TEST \u00d8 DE: QZ7XK <", "", "TEST  DE QZ7XK <"},
+        {"typed letters beyond ASCII", txBox(2), "", "\u00df\u00d8\u00e9\u20ac", ""},
+        {"typed signs outside the table", Ctl::MyCall, "", ":;!\"", ""},
+        {"typed letters and signs the keyer sends", Ctl::Report, "", "5nn?", "5NN?"},
+        {"a call with its stroke", Ctl::MyCall, "", "qz7xk/p", "QZ7XK/P"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* box = edit(c.box);
+        box->setFocus(Qt::MouseFocusReason);
+        box->clear();
+        if (!c.pasted.isEmpty()) pasteInto(box, c.pasted);
+        typeKeys(box, c.typed);
+        EXPECT_EQ(box->text().toStdString(), c.shown.toStdString());
+    }
+
+    // What the box shows is what is kept and written to the file.
+    edit(Ctl::ToRadio)->setFocus(Qt::MouseFocusReason);
+    pasteInto(edit(Ctl::ToRadio), "dl1\nxyz");
+    window->control(Ctl::ViewLabel)->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(state.settings.ToRadio, "DL1XYZ");
+    EXPECT_EQ(edit(txBox(1))->text(), "DL1XYZ DE QZ7XK/P <");
+    ASSERT_EQ(window->saveSettings(), 0);
+    EXPECT_NE(readFile(dir / "pingvale.ini").find("ToRadio=DL1XYZ\r\n"), std::string::npos);
+}
+
 // A standard text edited by hand lasts until the texts are generated again.
 TEST_F(TextsWindowTest, GenerateTxTextsReplacesAHandEditedStandardText) {
     ASSERT_TRUE(startWith());
     if (!activate()) GTEST_SKIP() << "no active window on this platform";
     typeAndLeave(txBox(6), "hand made");
-    EXPECT_EQ(state.expandedTexts[5], "HAND MADE<");
+    EXPECT_EQ(state.expandedTexts[5], "HAND MADE <");
     click(Ctl::GenerateTxTexts);
     EXPECT_EQ(state.expandedTexts[5], "QRZ <");
     EXPECT_EQ(edit(txBox(6))->text(), "QRZ <");
@@ -204,7 +248,7 @@ TEST_F(TextsWindowTest, AChangedTextBeingSentGoesOutAfresh) {
     EXPECT_EQ(raises(), 1);  // another box changes nothing on the air
     typeAndLeave(txBox(2), "qrz?");
     EXPECT_EQ(state.TxState, 2);
-    EXPECT_EQ(onAir(), "QRZ?<");
+    EXPECT_EQ(onAir(), "QRZ? <");
     EXPECT_EQ(raises(), 2);
 
     typeAndLeave(Ctl::ToRadio, "qz9zz");  // the ticked text is generated afresh

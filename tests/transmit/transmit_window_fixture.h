@@ -69,7 +69,9 @@ protected:
             if (c->kind == FakeSerialLines::Call::Raise) return c->port;
         return {};
     }
-    void failPort(const std::string& port) { serial.failingPorts.insert(port); }
+    void failPort(const std::string& port, const std::string& reason = "No such file or directory") {
+        serial.failingPorts[port] = reason;
+    }
 
     FakeSerialLines serial;
     std::vector<int> sleeps;           // every wait of the window thread, in ms

@@ -74,6 +74,23 @@ TEST_F(TransmitControlTest, LinesGoUpAndTxDelayPassesBeforeTheAudioStarts) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// However TXDelay came to hold it (a value a dialog has not yet refused), the
+// window waits no longer than Options allows while the transmitter is keyed.
+TEST_F(TransmitControlTest, TheTxDelayWaitStaysWithinTheOptionsRange) {
+    ASSERT_TRUE(startOnPort("ttyUSB0"));
+    struct Case {
+        int32_t txDelay;
+        int waited;
+    };
+    for (const Case c :
+         {Case{99999999, 5000}, Case{5001, 5000}, Case{5000, 5000}, Case{0, 0}, Case{-40, 0}}) {
+        state.settings.TXDelay = c.txDelay;
+        sleeps.clear();
+        click(sendButton(1));
+        EXPECT_EQ(sleeps, std::vector<int>{c.waited}) << c.txDelay;
+    }
+}
+
 TEST_F(TransmitControlTest, ANewSendLowersAndRaisesTheLinesAndWaitsAgain) {
     ASSERT_TRUE(startOnPort("COM2"));
     click(sendButton(2));
@@ -102,9 +119,20 @@ TEST_F(TransmitControlTest, APortThatCannotBeOpenedBecomesNoneAndTheSendGoesOn) 
         s.TXDelay = 90;
     }));
     EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is ON (ttyUSB7)");
+    // While the box is open the port is already "None": nothing tries it again.
+    std::string portDuringBox;
+    QString captionDuringBox;
+    prompts.whileShown = [&](const ScriptedPrompts::Shown&) {
+        portDuringBox = state.settings.TXPort;
+        captionDuringBox = caption(Ctl::PttActive);
+    };
     click(sendButton(4));
+    EXPECT_EQ(portDuringBox, "None");
+    EXPECT_EQ(captionDuringBox, "PTT Acti&ve is OFF (None)");
     EXPECT_EQ(prompts.texts(),
               std::vector<std::string>{"Cannot open >ttyUSB7< port, TXPort will be NONE now"});
+    // The system's reason is read in the box, as with the other devices.
+    EXPECT_EQ(prompts.messages[0].detail, "No such file or directory");
     EXPECT_EQ(state.settings.TXPort, "None");
     EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (None)");
     EXPECT_FALSE(enabled(Ctl::PttActive));

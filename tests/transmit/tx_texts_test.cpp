@@ -1,4 +1,5 @@
 #include "transmit/tx_texts.h"
+#include "transmit/utf8_characters.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +59,21 @@ TEST(UpperCase, TurnsLettersOfTextsUpToAHundredCharacters) {
 }
 
 TEST(CallFields, KeepTheirFirstCharactersInCapitals) {
-    EXPECT_EQ(capitalsUpTo("qz3rtw/p", callFieldLimit), "QZ3RTW/P");
-    EXPECT_EQ(capitalsUpTo("abcdefghijklmnopqrstu", callFieldLimit), "ABCDEFGHIJKLMNOPQ");
-    EXPECT_EQ(capitalsUpTo("5nn9", reportFieldLimit), "5NN9");
-    EXPECT_EQ(capitalsUpTo("579x1", reportFieldLimit), "579X");
+    struct Case {
+        std::string typed;
+        size_t limit;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"qz3rtw/p", callFieldLimit, "QZ3RTW/P"},
+        {"abcdefghijklmnopqrstu", callFieldLimit, "ABCDEFGHIJKLMNOPQ"},
+        {"5nn9", reportFieldLimit, "5NN9"},
+        {"579x1", reportFieldLimit, "579X"},
+        // Characters are counted, not bytes: none is cut in half.
+        {"\u00d8\u00d8\u00d8\u00d8\u00d8", reportFieldLimit, "\u00d8\u00d8\u00d8\u00d8"},
+        {"ab\u20ac", 3, "AB\u20ac"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(capitalsUpTo(c.typed, c.limit), c.kept) << c.typed;
 }
 
 TEST(TxBoxText, AppendsTheEndSignInTheBoxButStoresAtMost89Characters) {
@@ -70,11 +82,17 @@ TEST(TxBoxText, AppendsTheEndSignInTheBoxButStoresAtMost89Characters) {
         std::string typed, shown, stored;
     };
     const std::string full(89, 'E');
+    const std::string oNearlyFull = std::string(88, 'A') + "\u00d8";
     const Case cases[] = {
-        {"lower case without end", "cq de qz7xk", "CQ DE QZ7XK<", "CQ DE QZ7XK<"},
+        // A blank before the end sign keeps the repeats apart on the air.
+        {"lower case without end", "cq de qz7xk", "CQ DE QZ7XK <", "CQ DE QZ7XK <"},
+        {"a custom text", "TEST DE QZ7XK", "TEST DE QZ7XK <", "TEST DE QZ7XK <"},
+        {"ending in a blank", "cq ", "CQ <", "CQ <"},
         {"end sign inside", "ab<cd", "AB<CD", "AB<CD"},
-        {"89 characters without end", full, full + "<", full},
-        {"longer than 89", full + "TAIL<", full + "<", full},
+        {"end sign glued on by hand", "ab<", "AB<", "AB<"},
+        {"89 characters without end", full, full + " <", full},
+        {"longer than 89", full + "TAIL<", full + " <", full},
+        {"89 characters, the last beyond ASCII", oNearlyFull + "B", oNearlyFull + " <", oNearlyFull},
         {"empty", "", "<", "<"},
     };
     for (const Case& c : cases) {
@@ -82,6 +100,50 @@ TEST(TxBoxText, AppendsTheEndSignInTheBoxButStoresAtMost89Characters) {
         EXPECT_EQ(t.shown, c.shown) << c.name;
         EXPECT_EQ(t.stored, c.stored) << c.name;
     }
+}
+
+TEST(TypedCharacters, OnlyWhatTheKeyerSendsWithBlankAndEndSign) {
+    struct Case {
+        char32_t c;
+        bool txText;
+        bool inTemplate;
+    };
+    const Case cases[] = {
+        {U'A', true, true},        {U'z', true, true},        {U'0', true, true},
+        {U'9', true, true},        {U'/', true, true},        {U'?', true, true},
+        {U'=', true, true},        {U'+', true, true},        {U',', true, true},
+        {U'-', true, true},        {U'.', true, true},        {U' ', true, true},
+        {U'<', true, true},        {U'%', false, true},       {U':', false, false},
+        {U';', false, false},      {U'\n', false, false},     {U'\t', false, false},
+        {U'\x7f', false, false},   {U'\u00df', false, false}, {U'\u00d8', false, false},
+        {U'\u00e4', false, false}, {U'\u20ac', false, false}, {U'\U0001F600', false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(txTextCharacter(c.c), c.txText) << static_cast<uint32_t>(c.c);
+        EXPECT_EQ(templateCharacter(c.c), c.inTemplate) << static_cast<uint32_t>(c.c);
+    }
+}
+
+TEST(Utf8Characters, CountsWholeCharactersAndEachStrayByteAsOne) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {"ascii", "CQ <", U"CQ <"},
+        {"two, three and four bytes", "\u00d8\u20ac\U0001F600", U"\u00d8\u20ac\U0001F600"},
+        {"a sequence cut short", "A\xC3", U"A\uFFFD"},
+        {"a stray continuation byte", std::string("\x98") + 'B', U"\uFFFDB"},
+        {"an overlong form", "\xC0\x80", U"\uFFFD\uFFFD"},
+        {"a surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"beyond Unicode", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"latin-1 bytes", "\xD8\xE4", U"\uFFFD\uFFFD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8Characters(c.text), c.characters) << c.name;
+    EXPECT_EQ(firstCharacters("\u00d8\u20acX", 2), "\u00d8\u20ac");
+    EXPECT_EQ(firstCharacters("\xC3X", 1), "\xC3");
+    EXPECT_EQ(firstCharacters("AB", 5), "AB");
 }
 
 TEST(TemplateCheck, NamesTheFirstTemplateWithoutEndSign) {
