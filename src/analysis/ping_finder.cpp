@@ -1,0 +1,121 @@
+#include "analysis/ping_finder.h"
+#include "analysis/ping_measure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Shorter bursts are noise: no Morse letter fits in them.
+constexpr double shortestPingSeconds = 0.02;
+// Longer than any meteor trail; also keeps a ping well inside the loop.
+constexpr double longestPingSeconds = 20;
+// Input samples handed down the chain at a time: keeps the scratch small.
+constexpr size_t piece = 1 << 15;
+
+int64_t longestFrames(const SearchGeometry& g, int32_t sampleRate, int32_t loopLength) {
+    const double seconds = std::min(longestPingSeconds, 0.5 * loopLength / std::max(sampleRate, 1));
+    return g.framesIn(seconds);
+}
+
+}  // namespace
+
+DecodeParameters pingDecodeParameters(const PingSearch& s, double toneHz) {
+    return {s.sampleRate, s.speed, static_cast<int32_t>(std::lround(toneHz)), std::max(s.speed / 6, 1)};
+}
+
+PingFinder::PingFinder(const PingSearch& search, int32_t loopLength)
+    : search_(search),
+      g_(searchGeometry(search)),
+      loopLength_(std::max(loopLength, 1)),
+      band_(g_, search.sampleRate, search.frequency),
+      spectrum_(g_),
+      noise_(g_, g_.bins()),
+      detector_(g_, detectorLimits(g_, longestFrames(g_, search.sampleRate, loopLength_))) {}
+
+void PingFinder::take(std::span<const int8_t> samples, std::vector<PingCandidate>& ended) {
+    const int32_t bins = g_.bins();
+    for (size_t at = 0; at < samples.size(); at += piece) {
+        baseband_.clear();
+        powers_.clear();
+        band_.push(samples.subspan(at, std::min(piece, samples.size() - at)), baseband_);
+        spectrum_.push(baseband_, powers_);
+        for (size_t f = 0; f + static_cast<size_t>(bins) <= powers_.size(); f += static_cast<size_t>(bins)) {
+            noise_.add(powers_.data() + f);
+            detector_.add(powers_.data() + f, noise_, ended);
+        }
+    }
+}
+
+std::vector<Ping> PingFinder::feed(std::span<const int8_t> loop, int32_t from, int32_t to) {
+    if (finished_ || static_cast<int64_t>(loop.size()) < loopLength_ || from == to) return {};
+    if (from < 0 || to < 0 || from > loopLength_ || to > loopLength_) return {};
+    if (!origin_) origin_ = from % loopLength_;
+    std::vector<PingCandidate> ended;
+    if (to > from) {
+        take(loop.subspan(static_cast<size_t>(from), static_cast<size_t>(to - from)), ended);
+    } else {
+        take(loop.subspan(static_cast<size_t>(from), static_cast<size_t>(loopLength_ - from)), ended);
+        take(loop.subspan(0, static_cast<size_t>(to)), ended);
+    }
+    return report(loop, ended);
+}
+
+std::vector<Ping> PingFinder::finish(std::span<const int8_t> loop) {
+    if (finished_) return {};
+    finished_ = true;
+    std::vector<PingCandidate> ended;
+    noise_.settle();
+    detector_.finish(noise_, ended);
+    if (static_cast<int64_t>(loop.size()) < loopLength_) return {};
+    return report(loop, ended);
+}
+
+std::vector<Ping> PingFinder::report(std::span<const int8_t> loop, const std::vector<PingCandidate>& ended) const {
+    std::vector<Ping> pings;
+    for (const PingCandidate& c : ended) {
+        if (std::optional<Ping> p = toPing(c, loop)) pings.push_back(std::move(*p));
+    }
+    return pings;
+}
+
+std::optional<Ping> PingFinder::toPing(const PingCandidate& c, std::span<const int8_t> loop) const {
+    const std::optional<PingMeasure> m = measurePing(c, g_);
+    if (!m) return std::nullopt;
+    // From the start of the first frame to the end of the last.
+    const double halfFrame = g_.frameLength * g_.decimation / 2.0;
+    const int64_t taken = band_.consumed();
+    Ping p;
+    p.streamStart = std::clamp<int64_t>(std::llround(g_.frameCentre(m->firstFrame) - halfFrame), 0, taken);
+    p.streamEnd = std::clamp<int64_t>(std::llround(g_.frameCentre(m->lastFrame) + halfFrame), p.streamStart, taken);
+    // Only what the loop still holds can be decoded.
+    p.streamStart = std::max(p.streamStart, taken - loopLength_);
+    const double seconds = static_cast<double>(p.streamEnd - p.streamStart) / search_.sampleRate;
+    if (seconds < shortestPingSeconds) return std::nullopt;
+    p.snrDb = m->snrDb;
+    p.toneHz = search_.frequency + m->offsetHz;
+
+    const int32_t origin = origin_.value_or(0);
+    p.start = static_cast<int32_t>((origin + p.streamStart) % loopLength_);
+    p.end = static_cast<int32_t>((origin + p.streamEnd) % loopLength_);
+    AnalysisRange range;
+    if (p.start < p.end) {
+        range.first = {p.start, p.end};
+    } else {
+        range.first = {p.start, loopLength_};
+        range.second = {0, p.end};
+    }
+    const std::span<const int8_t> samples = loop.first(static_cast<size_t>(loopLength_));
+    p.text = decodeSamples(samples, range, pingDecodeParameters(search_, p.toneHz), nullptr).text;
+    return p;
+}
+
+std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search) {
+    const auto length = static_cast<int32_t>(samples.size());
+    if (length <= 0) return {};
+    PingFinder finder(search, length);
+    std::vector<Ping> pings = finder.feed(samples, 0, length);
+    std::vector<Ping> last = finder.finish(samples);
+    pings.insert(pings.end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+    return pings;
+}
