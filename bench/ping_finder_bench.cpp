@@ -89,27 +89,58 @@ void FalsePings(benchmark::State& state) {
     state.counters["false_per_10min"] = falsePings / 6.0;
 }
 
+// Of the true pings that count, how many hold a whole call sign when the
+// true stretch is decoded at the true tone, as the finder decodes its own:
+// what the decoder can give at best.
+int trueStretchCalls(const Minute& m, const MeteorSimOptions& o, const ScoreRule& rule) {
+    int calls = 0;
+    for (const SimulatedPing& t : m.truth) {
+        if (t.peakSnrDb < rule.minSnrDb || 1000.0 * static_cast<double>(t.end - t.start) / o.rate < rule.minMs) continue;
+        AnalysisRange range;
+        range.first = {static_cast<int32_t>(t.start), static_cast<int32_t>(t.end)};
+        const std::string text =
+            decodeSamples(m.samples, range, pingDecodeParameters(searchFor(o), t.toneHz), nullptr).text;
+        for (const std::string& c : callSigns(o.text)) {
+            if (text.find(c) != std::string::npos) {
+                ++calls;
+                break;
+            }
+        }
+    }
+    return calls;
+}
+
 // Pings of +12 dB or more lasting 150 ms or more: the share whose decode
-// holds a whole call sign of the keyed text.
+// holds a whole call sign of the keyed text. Two populations: the
+// simulator's defaults (0..20 dB, decay 20..300 ms), and longer, stronger
+// pings (12..24 dB, decay 110..400 ms).
 void CallSigns(benchmark::State& state) {
     const auto rate = static_cast<int32_t>(state.range(0));
     const auto speed = static_cast<int32_t>(state.range(1));
+    const bool defaults = state.range(2) == 0;
+    const ScoreRule rule{12, 150, 30};
     PingScore total;
+    int ceiling = 0;
     for (auto _ : state) {
         total = {};
-        for (uint64_t seed = 1; seed <= 10; ++seed) {
+        ceiling = 0;
+        for (uint64_t seed = 1; seed <= (defaults ? 30u : 10u); ++seed) {
             MeteorSimOptions o = options(rate, speed, 3000 + seed);
-            o.pings = 30;
-            o.snrMin = 12;
-            o.snrMax = 24;
-            o.decayMinMs = 110;
-            o.decayMaxMs = 400;
+            o.pings = defaults ? 45 : 30;
+            if (!defaults) {
+                o.snrMin = 12;
+                o.snrMax = 24;
+                o.decayMinMs = 110;
+                o.decayMaxMs = 400;
+            }
             const Minute m = simulated(o);
-            total.add(scorePings(m.truth, findPings(m.samples, searchFor(o)), rate, o.text, {12, 150, 30}));
+            total.add(scorePings(m.truth, findPings(m.samples, searchFor(o)), rate, o.text, rule));
+            ceiling += trueStretchCalls(m, o, rule);
         }
     }
     setScore(state, total);
     state.counters["call_pct"] = 100 * total.rate(total.calls);
+    state.counters["true_stretch_call_pct"] = 100 * total.rate(ceiling);
 }
 
 // A whole minute at 44100 Hz with ten pings, searched and decoded. The
@@ -178,8 +209,10 @@ BENCHMARK(Detection)->Args({22050, 2000})->Args({44100, 2000})->Args({22050, 400
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FalsePings)->Args({22050, 2000})->Args({44100, 2000})->Args({22050, 4000})->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(CallSigns)->Args({22050, 2000})->Args({22050, 4000})->Args({44100, 2000})->Args({44100, 4000})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+// Third argument: 0 the simulator's default pings, 1 long and strong ones.
+BENCHMARK(CallSigns)->Args({22050, 2000, 0})->Args({22050, 4000, 0})->Args({22050, 2000, 1})
+    ->Args({22050, 4000, 1})->Args({44100, 2000, 1})->Args({44100, 4000, 1})->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchMinute)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LiveRecording)->Arg(22050)->Arg(44100)->Iterations(1)->Unit(benchmark::kMillisecond);
 

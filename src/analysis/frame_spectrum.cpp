@@ -65,6 +65,7 @@ NoiseFloor::NoiseFloor(const SearchGeometry& g, int32_t bins) : bins_(bins) {
     training_ = std::max<int64_t>(8, g.framesIn(1.0) / stride_);
     updateEvery_ = g.framesIn(0.5);
     ring_.resize(static_cast<size_t>(keep_ * bins_));
+    slotFrame_.assign(static_cast<size_t>(keep_), -1);
     counts_.assign(static_cast<size_t>(buckets) * static_cast<size_t>(bins_), 0);
     level_.assign(static_cast<size_t>(bins_), 0.0f);
     // Rounding to 8 bits leaves noise of 1/12 per input sample, 1/12 per
@@ -72,27 +73,45 @@ NoiseFloor::NoiseFloor(const SearchGeometry& g, int32_t bins) : bins_(bins) {
     floor_ = static_cast<float>(g.frameLength / (12.0 * g.decimation) / 100);
 }
 
-void NoiseFloor::add(const float* powers) {
+void NoiseFloor::add(const float* powers, int64_t frame) {
     if (frames_++ % stride_ == 0) {
-        uint16_t* row = ring_.data() + (kept_ % keep_) * bins_;
+        const auto slot = static_cast<size_t>(kept_ % keep_);
+        uint16_t* row = ring_.data() + slot * static_cast<size_t>(bins_);
+        const bool replaces = slotFrame_[slot] >= 0;
         for (int32_t j = 0; j < bins_; ++j) {
             uint32_t* count = counts_.data() + static_cast<size_t>(j) * buckets;
-            if (kept_ >= keep_) --count[row[j]];
+            if (replaces) --count[row[j]];
             row[j] = bucketOf(powers[j]);
             ++count[row[j]];
         }
+        held_ += replaces ? 0 : 1;
+        slotFrame_[slot] = frame;
         ++kept_;
     }
     const bool due = ready_ ? frames_ % updateEvery_ == 0 : kept_ >= training_;
     if (due) estimate();
 }
 
+bool NoiseFloor::forget(int64_t first, int64_t last) {
+    bool any = false;
+    for (size_t slot = 0; slot < slotFrame_.size(); ++slot) {
+        if (slotFrame_[slot] < first || slotFrame_[slot] > last) continue;
+        const uint16_t* row = ring_.data() + slot * static_cast<size_t>(bins_);
+        for (int32_t j = 0; j < bins_; ++j) --counts_[static_cast<size_t>(j) * buckets + row[j]];
+        slotFrame_[slot] = -1;
+        --held_;
+        any = true;
+    }
+    if (any && ready_ && held_ > 0) estimate();
+    return any;
+}
+
 void NoiseFloor::settle() {
-    if (!ready_ && kept_ > 0) estimate();
+    if (!ready_ && held_ > 0) estimate();
 }
 
 void NoiseFloor::estimate() {
-    const double n = static_cast<double>(std::min(kept_, keep_));
+    const double n = static_cast<double>(held_);
     const double rank = quantile * n;
     for (int32_t j = 0; j < bins_; ++j) {
         const uint32_t* count = counts_.data() + static_cast<size_t>(j) * buckets;

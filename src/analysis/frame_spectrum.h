@@ -36,8 +36,11 @@ class NoiseFloor {
 public:
     NoiseFloor(const SearchGeometry& g, int32_t bins);
 
-    // One frame's powers.
-    void add(const float* powers);
+    // The powers of frame `frame`.
+    void add(const float* powers, int64_t frame);
+    // Takes back the frames first..last that were added (the frames of a ping
+    // found in them) and estimates anew. True when any was taken back.
+    bool forget(int64_t first, int64_t last);
     // Estimate from what is there, however little (the stream has ended).
     void settle();
 
@@ -54,6 +57,8 @@ private:
     int64_t updateEvery_;  // frames between estimates
     int64_t frames_ = 0;
     int64_t kept_ = 0;
+    int64_t held_ = 0;              // kept frames in the ring, less those taken back
+    std::vector<int64_t> slotFrame_;  // the frame in each slot of the ring, -1 for none
     std::vector<uint16_t> ring_;    // keep_ rows of bins_ bucket numbers
     std::vector<uint32_t> counts_;  // per bin, frames in each bucket
     std::vector<float> level_;

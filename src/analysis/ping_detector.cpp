@@ -4,32 +4,44 @@
 
 DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     DetectorLimits l;
-    l.hangover = g.smoothHalf;
     l.longest = std::max<int64_t>(1, longestFrames);
+    // Long enough to bridge the dips in a ping's fading tail.
+    l.hangover = std::max<int64_t>(g.smoothHalf, g.framesIn(0.06));
     l.lookback = 2 * g.smoothHalf + g.framesIn(0.03);
+    l.adapt = g.framesIn(3.0);
+    l.bright = zeroDbRatio(g);
+    l.fade = g.framesIn(0.15);
     return l;
 }
 
 PingDetector::PingDetector(const SearchGeometry& g, const DetectorLimits& limits)
     : bins_(g.bins()), half_(g.smoothHalf), limits_(limits) {
     sums_.assign(static_cast<size_t>(bins_), 0.0);
+    brightRecent_.assign(static_cast<size_t>(2 * half_ + 1), 0);
 }
 
-void PingDetector::add(const float* powers, const NoiseFloor& noise, std::vector<PingCandidate>& ended) {
+void PingDetector::add(const float* powers, NoiseFloor& noise, std::vector<PingCandidate>& ended) {
     frames_.insert(frames_.end(), powers, powers + bins_);
     const size_t last = sums_.size() - static_cast<size_t>(bins_);
     for (int32_t j = 0; j < bins_; ++j) sums_.push_back(sums_[last + static_cast<size_t>(j)] + powers[j]);
     ++count_;
+    if (!noise.ready()) {
+        noise.add(powers, count_ - 1);
+        noised_ = count_;
+    }
     catchUp(noise, ended, false);
     trim();
 }
 
-void PingDetector::finish(const NoiseFloor& noise, std::vector<PingCandidate>& ended) {
+void PingDetector::finish(NoiseFloor& noise, std::vector<PingCandidate>& ended) {
     catchUp(noise, ended, true);
-    if (open_) close(ended);
+    if (open_) {
+        current_.lastFrame = lastAbove_;
+        close(noise, ended);
+    }
 }
 
-void PingDetector::catchUp(const NoiseFloor& noise, std::vector<PingCandidate>& ended, bool all) {
+void PingDetector::catchUp(NoiseFloor& noise, std::vector<PingCandidate>& ended, bool all) {
     if (!noise.ready()) return;
     while (next_ < count_ && (all || next_ + half_ < count_)) evaluate(next_++, noise, ended);
 }
@@ -48,7 +60,11 @@ double PingDetector::nearMean(int64_t t, int32_t bin, const NoiseFloor& noise) c
     return best;
 }
 
-void PingDetector::evaluate(int64_t t, const NoiseFloor& noise, std::vector<PingCandidate>& ended) {
+void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandidate>& ended) {
+    if (t >= noised_) {
+        if (!open_ || t - current_.firstFrame >= limits_.adapt) noise.add(frame(t), t);
+        noised_ = t + 1;
+    }
     if (!open_) {
         int32_t bin = 0;
         double best = 0;
@@ -59,12 +75,15 @@ void PingDetector::evaluate(int64_t t, const NoiseFloor& noise, std::vector<Ping
                 bin = j;
             }
         }
-        if (best > limits_.open) open(t, bin, noise);
+        // The tail of a ping that faded opens nothing until it has gone.
+        if (!armed_ && (nearMean(t, fadedBin_, noise) <= limits_.hold || std::abs(bin - fadedBin_) > 2)) armed_ = true;
+        if (armed_ && best > limits_.open) open(t, bin, noise);
         return;
     }
     addRow(t, noise);
     const auto strongest = std::max_element(current_.energy.begin(), current_.energy.end());
     bin_ = static_cast<int32_t>(strongest - current_.energy.begin());
+    noteBrightness(t);
     if (nearMean(t, bin_, noise) > limits_.hold) {
         lastAbove_ = t;
         for (int32_t j = 0; j < bins_; ++j) {
@@ -72,13 +91,24 @@ void PingDetector::evaluate(int64_t t, const NoiseFloor& noise, std::vector<Ping
             pendingEnergy_[static_cast<size_t>(j)] = 0;
         }
     }
-    if (t - lastAbove_ > limits_.hangover) {
+    const bool faded = lastBright_ >= 0 && t - lastBright_ > limits_.fade;
+    if (t - lastAbove_ > limits_.hangover || faded || t - current_.firstFrame + 1 >= limits_.longest) {
         current_.lastFrame = lastAbove_;
-        close(ended);
-    } else if (t - current_.firstFrame + 1 >= limits_.longest) {
-        current_.lastFrame = t;
-        close(ended);
+        if (faded) {
+            armed_ = false;
+            fadedBin_ = bin_;
+        }
+        close(noise, ended);
     }
+}
+
+void PingDetector::noteBrightness(int64_t t) {
+    const bool bright = current_.row(t, bins_)[bin_] - 1 >= limits_.bright;
+    uint8_t& slot = brightRecent_[static_cast<size_t>(t % static_cast<int64_t>(brightRecent_.size()))];
+    brightCount_ += (bright ? 1 : 0) - slot;
+    slot = bright ? 1 : 0;
+    // As the measuring of the end counts it: a fifth of the window bright.
+    if (brightCount_ >= std::max<int32_t>(2, static_cast<int32_t>(brightRecent_.size()) / 5)) lastBright_ = t;
 }
 
 void PingDetector::open(int64_t t, int32_t bin, const NoiseFloor& noise) {
@@ -94,32 +124,49 @@ void PingDetector::open(int64_t t, int32_t bin, const NoiseFloor& noise) {
     current_.rowsFrom = std::max(first - half_, base_);
     current_.energy.assign(static_cast<size_t>(bins_), 0.0);
     pendingEnergy_.assign(static_cast<size_t>(bins_), 0.0);
-    for (int64_t f = current_.rowsFrom; f <= t; ++f) addRow(f, noise);
     // The rows before the ping count for nothing.
+    for (int64_t f = current_.rowsFrom; f < first; ++f) addRow(f, noise);
     std::fill(pendingEnergy_.begin(), pendingEnergy_.end(), 0.0);
-    for (int64_t f = first; f <= t; ++f) {
-        const float* r = current_.row(f, bins_);
-        for (int32_t j = 0; j < bins_; ++j) current_.energy[static_cast<size_t>(j)] += r[j] - 1.0;
-    }
+    for (int64_t f = first; f <= t; ++f) addRow(f, noise);
+    current_.energy.swap(pendingEnergy_);
+    std::fill(brightRecent_.begin(), brightRecent_.end(), 0);
+    brightCount_ = 0;
+    lastBright_ = -1;
+    for (int64_t f = first; f <= t; ++f) noteBrightness(f);
     lastAbove_ = t;
 }
 
 void PingDetector::addRow(int64_t t, const NoiseFloor& noise) {
     const float* p = frame(t);
     for (int32_t j = 0; j < bins_; ++j) {
-        const float r = p[j] / noise.level()[static_cast<size_t>(j)];
-        current_.ratios.push_back(r);
-        pendingEnergy_[static_cast<size_t>(j)] += r - 1.0;
+        const float level = noise.level()[static_cast<size_t>(j)];
+        current_.ratios.push_back(p[j] / level);
+        pendingEnergy_[static_cast<size_t>(j)] += p[j] - level;
     }
 }
 
-void PingDetector::close(std::vector<PingCandidate>& ended) {
+void PingDetector::close(NoiseFloor& noise, std::vector<PingCandidate>& ended) {
     if (!open_) return;
     open_ = false;
     if (current_.lastFrame < current_.firstFrame) current_.lastFrame = current_.firstFrame;
+    if (current_.lastFrame - current_.firstFrame < limits_.adapt) takeOutOfNoise(noise);
     lastEnd_ = current_.lastFrame;
     ended.push_back(std::move(current_));
     current_ = PingCandidate{};
+}
+
+void PingDetector::takeOutOfNoise(NoiseFloor& noise) {
+    const std::vector<float> before = noise.level();
+    if (!noise.forget(current_.firstFrame, current_.lastFrame)) return;
+    // The ping measured against the noise without it.
+    const int64_t frames = current_.lastFrame - current_.firstFrame + 1;
+    for (int32_t j = 0; j < bins_; ++j) {
+        const auto b = static_cast<size_t>(j);
+        const double now = noise.level()[b];
+        current_.energy[b] += static_cast<double>(frames) * (before[b] - now);
+        const auto scale = static_cast<float>(before[b] / now);
+        for (size_t i = b; i < current_.ratios.size(); i += static_cast<size_t>(bins_)) current_.ratios[i] *= scale;
+    }
 }
 
 void PingDetector::trim() {

@@ -41,7 +41,6 @@ void PingFinder::take(std::span<const int8_t> samples, std::vector<PingCandidate
         band_.push(samples.subspan(at, std::min(piece, samples.size() - at)), baseband_);
         spectrum_.push(baseband_, powers_);
         for (size_t f = 0; f + static_cast<size_t>(bins) <= powers_.size(); f += static_cast<size_t>(bins)) {
-            noise_.add(powers_.data() + f);
             detector_.add(powers_.data() + f, noise_, ended);
         }
     }
@@ -98,16 +97,24 @@ std::optional<Ping> PingFinder::toPing(const PingCandidate& c, std::span<const i
     const int32_t origin = origin_.value_or(0);
     p.start = static_cast<int32_t>((origin + p.streamStart) % loopLength_);
     p.end = static_cast<int32_t>((origin + p.streamEnd) % loopLength_);
-    AnalysisRange range;
-    if (p.start < p.end) {
-        range.first = {p.start, p.end};
-    } else {
-        range.first = {p.start, loopLength_};
-        range.second = {0, p.end};
-    }
-    const std::span<const int8_t> samples = loop.first(static_cast<size_t>(loopLength_));
-    p.text = decodeSamples(samples, range, pingDecodeParameters(search_, p.toneHz), nullptr).text;
+    p.text = decodeStretch(loop, p);
     return p;
+}
+
+std::string PingFinder::decodeStretch(std::span<const int8_t> loop, const Ping& p) const {
+    // The decoder reads a window past each position: the samples after the
+    // ping, as far as they were taken, and all in one piece even where the
+    // ping runs round the loop's end.
+    const DecodeParameters d = pingDecodeParameters(search_, p.toneHz);
+    const int64_t reads = makeToneDetector(d.sampleRate, d.width, d.frequency).rounds;
+    const int64_t upTo = std::min(p.streamEnd + reads, band_.consumed());
+    const int32_t origin = origin_.value_or(0);
+    std::vector<int8_t> stretch(static_cast<size_t>(upTo - p.streamStart));
+    for (size_t i = 0; i < stretch.size(); ++i)
+        stretch[i] = loop[static_cast<size_t>((origin + p.streamStart + static_cast<int64_t>(i)) % loopLength_)];
+    AnalysisRange range;
+    range.first = {0, static_cast<int32_t>(p.streamEnd - p.streamStart)};
+    return decodeSamples(stretch, range, d, nullptr).text;
 }
 
 std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search) {

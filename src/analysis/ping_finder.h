@@ -52,6 +52,7 @@ private:
     void take(std::span<const int8_t> piece, std::vector<PingCandidate>& ended);
     std::vector<Ping> report(std::span<const int8_t> loop, const std::vector<PingCandidate>& ended) const;
     std::optional<Ping> toPing(const PingCandidate& c, std::span<const int8_t> loop) const;
+    std::string decodeStretch(std::span<const int8_t> loop, const Ping& p) const;
 
     PingSearch search_;
     SearchGeometry g_;

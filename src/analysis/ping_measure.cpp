@@ -15,8 +15,6 @@ double peakOffset(double left, double middle, double right) {
 
 }  // namespace
 
-double zeroDbRatio(const SearchGeometry& g) { return 2500.0 * g.frameLength / g.basebandRate; }
-
 std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeometry& g) {
     const int32_t bins = g.bins();
     const auto strongest = std::max_element(c.energy.begin(), c.energy.end());
@@ -42,18 +40,35 @@ std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeome
     }
     m.snrDb = 10 * std::log10(std::max(peak / zeroDbRatio(g), 1e-3));
 
-    // The first and last frames at 0 dB or more, within the detection and
-    // the rows before it.
+    // The first frame at 0 dB or more, and the last one of a cluster of them:
+    // below 0 dB a fading ping still throws a single frame over now and then.
     const double zero = zeroDbRatio(g);
-    m.firstFrame = c.firstFrame;
-    m.lastFrame = c.lastFrame;
     const int64_t last = std::min(c.lastFrame, c.rowsFrom + rows - 1);
-    int64_t first = -1;
+    const auto at = [&](int64_t f) { return tone[static_cast<size_t>(f - c.rowsFrom)]; };
+    m.firstFrame = c.firstFrame;
     for (int64_t f = c.rowsFrom; f <= last; ++f) {
-        if (tone[static_cast<size_t>(f - c.rowsFrom)] < zero) continue;
-        if (first < 0) first = f;
-        m.lastFrame = f;
+        if (at(f) >= zero) {
+            m.firstFrame = f;
+            break;
+        }
     }
-    if (first >= 0) m.firstFrame = first;
+    m.lastFrame = std::max(m.firstFrame, c.lastFrame);
+    const int64_t reach = g.smoothHalf;  // half a window of seven dots
+    std::vector<double> window;
+    for (int64_t t = last; t >= m.firstFrame; --t) {
+        window.clear();
+        for (int64_t f = std::max(t - reach, c.rowsFrom); f <= std::min(t + reach, last); ++f) window.push_back(at(f));
+        const auto top = window.begin() + static_cast<std::ptrdiff_t>(0.8 * static_cast<double>(window.size() - 1));
+        std::nth_element(window.begin(), top, window.end());
+        if (*top < zero) continue;
+        m.lastFrame = m.firstFrame;
+        for (int64_t f = std::min(t + reach, last); f >= m.firstFrame; --f) {
+            if (at(f) >= zero) {
+                m.lastFrame = f;
+                break;
+            }
+        }
+        break;
+    }
     return m;
 }

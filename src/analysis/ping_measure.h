@@ -10,15 +10,12 @@
 struct PingMeasure {
     double offsetHz = 0;  // of the tone from the searched frequency
     double snrDb = 0;     // at the peak, over the noise in 2500 Hz
-    // The ping as the ear takes it: from the first to the last frame in which
-    // the keyed tone stood at 0 dB or more (the detection bounds when none did).
+    // The ping as the ear takes it: from the first frame in which the keyed
+    // tone stood at 0 dB or more to the last of a cluster of such frames (the
+    // detection bounds when none did).
     int64_t firstFrame = 0;
     int64_t lastFrame = 0;
 };
 
 // Nothing when the tone lies outside the searched band.
 std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeometry& g);
-
-// Power over noise in one dot-long frame of a keyed tone at 0 dB: the noise
-// in 2500 Hz against the noise in the frame's band.
-double zeroDbRatio(const SearchGeometry& g);

@@ -43,6 +43,10 @@ struct SearchGeometry {
 
 SearchGeometry searchGeometry(const PingSearch& s);
 
+// Power over noise in one frame of a keyed tone at 0 dB (its power over the
+// noise in 2500 Hz): the noise in 2500 Hz against the noise in the frame's band.
+inline double zeroDbRatio(const SearchGeometry& g) { return 2500.0 * g.frameLength / g.basebandRate; }
+
 // Power of a tone `offsetHz` from a bin's centre in one frame, relative to a
 // tone on the centre.
 double frameResponse(const SearchGeometry& g, double offsetHz);
