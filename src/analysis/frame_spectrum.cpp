@@ -40,6 +40,8 @@ namespace {
 // Of an exponential distribution of mean 1, 30 % lie below -ln(0.7).
 constexpr double quantile = 0.3;
 const double quantileOfMean = -std::log(1 - quantile);
+// Noise alone passes six times its mean in one frame of 400 per bin.
+constexpr float farAbove = 6;
 
 // Buckets of an eighth of an octave: a float's exponent and the top three
 // bits of its mantissa, from 2^-20 to 2^44.
@@ -88,18 +90,38 @@ void NoiseFloor::add(const float* powers, int64_t frame) {
         slotFrame_[slot] = frame;
         ++kept_;
     }
-    const bool due = ready_ ? frames_ % updateEvery_ == 0 : kept_ >= training_;
-    if (due) estimate();
+    if (ready_ && frames_ % updateEvery_ == 0) estimate();
+    if (!ready_ && kept_ >= training_) firstEstimate();
+}
+
+void NoiseFloor::firstEstimate() {
+    estimate();
+    bool any = false;
+    for (size_t slot = 0; slot < slotFrame_.size(); ++slot) {
+        if (slotFrame_[slot] < 0) continue;
+        const uint16_t* row = ring_.data() + slot * static_cast<size_t>(bins_);
+        for (int32_t j = 0; j < bins_; ++j) {
+            if (bucketEdge(row[j]) < farAbove * level_[static_cast<size_t>(j)]) continue;
+            drop(slot);
+            any = true;
+            break;
+        }
+    }
+    if (any && held_ > 0) estimate();
+}
+
+void NoiseFloor::drop(size_t slot) {
+    const uint16_t* row = ring_.data() + slot * static_cast<size_t>(bins_);
+    for (int32_t j = 0; j < bins_; ++j) --counts_[static_cast<size_t>(j) * buckets + row[j]];
+    slotFrame_[slot] = -1;
+    --held_;
 }
 
 bool NoiseFloor::forget(int64_t first, int64_t last) {
     bool any = false;
     for (size_t slot = 0; slot < slotFrame_.size(); ++slot) {
         if (slotFrame_[slot] < first || slotFrame_[slot] > last) continue;
-        const uint16_t* row = ring_.data() + slot * static_cast<size_t>(bins_);
-        for (int32_t j = 0; j < bins_; ++j) --counts_[static_cast<size_t>(j) * buckets + row[j]];
-        slotFrame_[slot] = -1;
-        --held_;
+        drop(slot);
         any = true;
     }
     if (any && ready_ && held_ > 0) estimate();
@@ -107,7 +129,7 @@ bool NoiseFloor::forget(int64_t first, int64_t last) {
 }
 
 void NoiseFloor::settle() {
-    if (!ready_ && held_ > 0) estimate();
+    if (!ready_ && held_ > 0) firstEstimate();
 }
 
 void NoiseFloor::estimate() {

@@ -31,7 +31,9 @@ private:
 // seconds, scaled to the mean an exponentially distributed power (a bin of
 // Gaussian noise) would have. A low quantile stays put while pings come and
 // go. The frames are counted in a histogram of eighth octaves per bin, so a
-// frame costs the same however long the memory.
+// frame costs the same however long the memory. The first estimate, made
+// before any ping can be told from the noise, is made again without the
+// frames that stand far above it (the keyed tone of a ping in them).
 class NoiseFloor {
 public:
     NoiseFloor(const SearchGeometry& g, int32_t bins);
@@ -49,6 +51,9 @@ public:
 
 private:
     void estimate();
+    void firstEstimate();
+    // Takes a kept frame out of the histogram.
+    void drop(size_t slot);
 
     int32_t bins_;
     int64_t stride_;       // frames apart that are kept: about independent

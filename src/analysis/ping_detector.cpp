@@ -121,7 +121,7 @@ void PingDetector::open(int64_t t, int32_t bin, const NoiseFloor& noise) {
     current_ = PingCandidate{};
     current_.firstFrame = first;
     // A window's width before the ping, for the measuring of its start.
-    current_.rowsFrom = std::max(first - half_, base_);
+    current_.rowsFrom = std::max({first - half_, base_, lastEnd_ + 1});
     current_.energy.assign(static_cast<size_t>(bins_), 0.0);
     pendingEnergy_.assign(static_cast<size_t>(bins_), 0.0);
     // The rows before the ping count for nothing.

@@ -8,15 +8,10 @@ namespace {
 
 // Shorter bursts are noise: no Morse letter fits in them.
 constexpr double shortestPingSeconds = 0.02;
-// Longer than any meteor trail; also keeps a ping well inside the loop.
+// Longer than any meteor trail.
 constexpr double longestPingSeconds = 20;
 // Input samples handed down the chain at a time: keeps the scratch small.
 constexpr size_t piece = 1 << 15;
-
-int64_t longestFrames(const SearchGeometry& g, int32_t sampleRate, int32_t loopLength) {
-    const double seconds = std::min(longestPingSeconds, 0.5 * loopLength / std::max(sampleRate, 1));
-    return g.framesIn(seconds);
-}
 
 }  // namespace
 
@@ -31,7 +26,7 @@ PingFinder::PingFinder(const PingSearch& search, int32_t loopLength)
       band_(g_, search.sampleRate, search.frequency),
       spectrum_(g_),
       noise_(g_, g_.bins()),
-      detector_(g_, detectorLimits(g_, longestFrames(g_, search.sampleRate, loopLength_))) {}
+      detector_(g_, detectorLimits(g_, g_.framesIn(longestPingSeconds))) {}
 
 void PingFinder::take(std::span<const int8_t> samples, std::vector<PingCandidate>& ended) {
     const int32_t bins = g_.bins();

@@ -229,19 +229,10 @@ TEST(PingFinder, PingOpenAtTheEndOfTheStreamEndsWithIt) {
 
 TEST(PingFinder, ShortStreamIsSearchedOnWhatNoiseItHas) {
     // Less than the second of noise the finder first measures.
-    MeteorSimOptions o;
-    o.text = keyed;
-    o.seconds = 0.8;
-    o.pings = 1;
-    o.snrMin = o.snrMax = 18;
-    o.decayMinMs = o.decayMaxMs = 150;
-    o.offsetHz = 0;
-    o.seed = 77;
-    std::vector<SimulatedPing> truth;
-    const std::vector<int8_t> samples = simulate(o, &truth);
-    const std::vector<Ping> found = findPings(samples, {o.rate, 2000, o.speed});
+    const Fixture f = simulated(1, 0.8, 77);
+    const std::vector<Ping> found = findPings(f.samples, f.search());
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_NEAR(1000.0 * static_cast<double>(found[0].streamStart - truth[0].start) / o.rate, 0, 30);
+    EXPECT_NEAR(f.ms(found[0].streamStart - f.truth[0].start), 0, 30);
 }
 
 TEST(PingFinder, BadPiecesAreIgnored) {
