@@ -37,7 +37,8 @@ const char* const help =
     "                start_ms end_ms snr_db tone_hz text. A ping is a burst of Morse at --speed\n"
     "                within 400 Hz of --freq; snr_db is its keyed tone at the peak over the noise in\n"
     "                2500 Hz; its text is decoded at its own tone with a width of --speed / 6 Hz\n"
-    "                (--width is not used)\n"
+    "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
+    "                half the rate\n"
     "  --help, -h    show this text\n"
     "\n"
     "Prints the text as the menu bar shows it. A bad option or an unreadable or invalid file\n"
@@ -112,8 +113,15 @@ std::string parse(int argc, char** argv, Options& o) {
 // The block searched as the recording would have been: from its start
 // round to its end.
 int printPings(const SampleBuffer& b, const Options& o, int32_t from, int32_t to) {
+    const PingSearch search{o.rate, o.decode.frequency, o.decode.speed};
+    if (!searchFits(search)) {
+        const FrequencyRange r = searchableFrequencies(o.rate, o.decode.speed);
+        std::fprintf(stderr, "pingvale-decode: --pings at this --speed and --rate needs --freq within %d..%d\n",
+                     r.low, r.high);
+        return usageOrFileError;
+    }
     const std::span<const int8_t> samples(b.data.get(), static_cast<size_t>(b.length));
-    PingFinder finder({o.rate, o.decode.frequency, o.decode.speed}, b.length);
+    PingFinder finder(search, b.length);
     std::vector<Ping> pings = finder.feed(samples, from, to);
     for (Ping& p : finder.finish(samples)) pings.push_back(std::move(p));
     for (const Ping& p : pings) {

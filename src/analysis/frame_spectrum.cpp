@@ -63,8 +63,10 @@ float bucketEdge(int bucket) {
 
 NoiseFloor::NoiseFloor(const SearchGeometry& g, int32_t bins) : bins_(bins) {
     stride_ = std::max<int64_t>(1, g.frameLength / g.hop);
-    keep_ = std::max<int64_t>(16, g.framesIn(10.0) / stride_);
-    training_ = std::max<int64_t>(8, g.framesIn(1.0) / stride_);
+    // Seconds, but never so few frames that a quantile of them is guesswork:
+    // at slow speeds a frame is long.
+    keep_ = std::max<int64_t>(512, g.framesIn(10.0) / stride_);
+    training_ = std::max<int64_t>(64, g.framesIn(1.0) / stride_);
     updateEvery_ = g.framesIn(0.5);
     ring_.resize(static_cast<size_t>(keep_ * bins_));
     slotFrame_.assign(static_cast<size_t>(keep_), -1);

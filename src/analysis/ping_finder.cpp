@@ -26,7 +26,8 @@ PingFinder::PingFinder(const PingSearch& search, int32_t loopLength)
       band_(g_, search.sampleRate, search.frequency),
       spectrum_(g_),
       noise_(g_, g_.bins()),
-      detector_(g_, detectorLimits(g_, g_.framesIn(longestPingSeconds))) {}
+      detector_(g_, detectorLimits(g_, g_.framesIn(longestPingSeconds))),
+      fits_(searchFits(search)) {}
 
 void PingFinder::take(std::span<const int8_t> samples, std::vector<PingCandidate>& ended) {
     const int32_t bins = g_.bins();
@@ -42,7 +43,7 @@ void PingFinder::take(std::span<const int8_t> samples, std::vector<PingCandidate
 }
 
 std::vector<Ping> PingFinder::feed(std::span<const int8_t> loop, int32_t from, int32_t to) {
-    if (finished_ || static_cast<int64_t>(loop.size()) < loopLength_ || from == to) return {};
+    if (!fits_ || finished_ || static_cast<int64_t>(loop.size()) < loopLength_ || from == to) return {};
     if (from < 0 || to < 0 || from > loopLength_ || to > loopLength_) return {};
     if (!origin_) origin_ = from % loopLength_;
     std::vector<PingCandidate> ended;
@@ -56,7 +57,7 @@ std::vector<Ping> PingFinder::feed(std::span<const int8_t> loop, int32_t from, i
 }
 
 std::vector<Ping> PingFinder::finish(std::span<const int8_t> loop) {
-    if (finished_) return {};
+    if (finished_ || !fits_) return {};
     finished_ = true;
     std::vector<PingCandidate> ended;
     noise_.settle();

@@ -33,7 +33,8 @@ DecodeParameters pingDecodeParameters(const PingSearch& s, double toneHz);
 // and a piece may run round the loop's end. Each ping is reported once,
 // a few tens of milliseconds after it ended (a second at most while the
 // first second of noise is measured), and decoded from the loop, which
-// still holds it then. A stream that starts anew needs a new finder.
+// still holds it then. A stream that starts anew needs a new finder. A
+// search that does not fit (searchFits) finds nothing.
 class PingFinder {
 public:
     PingFinder(const PingSearch& search, int32_t loopLength);
@@ -65,6 +66,7 @@ private:
     std::vector<std::complex<float>> baseband_;
     std::vector<float> powers_;
     bool finished_ = false;
+    bool fits_;
 };
 
 // The pings of a whole stretch (a side buffer, an opened file), in time order.

@@ -45,14 +45,15 @@ std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeome
     const double zero = zeroDbRatio(g);
     const int64_t last = std::min(c.lastFrame, c.rowsFrom + rows - 1);
     const auto at = [&](int64_t f) { return tone[static_cast<size_t>(f - c.rowsFrom)]; };
-    m.firstFrame = c.firstFrame;
+    m.firstFrame = -1;
     for (int64_t f = c.rowsFrom; f <= last; ++f) {
         if (at(f) >= zero) {
             m.firstFrame = f;
             break;
         }
     }
-    m.lastFrame = std::max(m.firstFrame, c.lastFrame);
+    if (m.firstFrame < 0) return std::nullopt;
+    m.lastFrame = m.firstFrame;
     const int64_t reach = g.smoothHalf;  // half a window of seven dots
     std::vector<double> window;
     for (int64_t t = last; t >= m.firstFrame; --t) {
@@ -61,7 +62,6 @@ std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeome
         const auto top = window.begin() + static_cast<std::ptrdiff_t>(0.8 * static_cast<double>(window.size() - 1));
         std::nth_element(window.begin(), top, window.end());
         if (*top < zero) continue;
-        m.lastFrame = m.firstFrame;
         for (int64_t f = std::min(t + reach, last); f >= m.firstFrame; --f) {
             if (at(f) >= zero) {
                 m.lastFrame = f;

@@ -42,6 +42,21 @@ SearchGeometry searchGeometry(const PingSearch& s) {
     return g;
 }
 
+FrequencyRange searchableFrequencies(int32_t sampleRate, int32_t speed) {
+    const SearchGeometry g = searchGeometry({sampleRate, 0, speed});
+    // The bins reach this far from the frequency; the mirror image, twice the
+    // distance to the edge away, brings the keying's lobe with it.
+    const double bins = g.binsEachSide * g.binSpacing;
+    const double lobe = g.basebandRate / g.frameLength;
+    const auto margin = static_cast<int32_t>(std::ceil((bins + lobe) / 2));
+    return {margin, sampleRate / 2 - margin};
+}
+
+bool searchFits(const PingSearch& s) {
+    const FrequencyRange r = searchableFrequencies(s.sampleRate, s.speed);
+    return s.frequency >= r.low && s.frequency <= r.high;
+}
+
 double frameResponse(const SearchGeometry& g, double offsetHz) {
     const double x = std::numbers::pi * offsetHz / g.basebandRate;
     if (std::abs(std::sin(x)) < 1e-12) return 1;

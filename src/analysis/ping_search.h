@@ -43,6 +43,15 @@ struct SearchGeometry {
 
 SearchGeometry searchGeometry(const PingSearch& s);
 
+// The lowest and highest frequency a search at this speed and rate can
+// take: below and above them the band's bins would meet its own mirror image
+// at 0 Hz or at half the rate. An empty range (low above high) fits nowhere.
+struct FrequencyRange {
+    int32_t low = 0, high = 0;
+};
+FrequencyRange searchableFrequencies(int32_t sampleRate, int32_t speed);
+bool searchFits(const PingSearch& s);
+
 // Power over noise in one frame of a keyed tone at 0 dB (its power over the
 // noise in 2500 Hz): the noise in 2500 Hz against the noise in the frame's band.
 inline double zeroDbRatio(const SearchGeometry& g) { return 2500.0 * g.frameLength / g.basebandRate; }

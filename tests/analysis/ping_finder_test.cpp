@@ -1,4 +1,5 @@
 #include "analysis/ping_finder.h"
+#include "analysis/ping_measure.h"
 #include "meteor_sim.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +104,11 @@ TEST(PingFinder, DecodeParametersFollowTheSpeedNotTheDecodeWidth) {
 }
 
 TEST(PingFinder, NoiseAloneAndSilenceGiveNothing) {
-    for (const uint64_t seed : {1u, 2u, 3u}) {
+    for (const uint64_t seed : {1u, 4u, 5u, 6u}) {
         const Fixture f = simulated(0, 30, seed);
-        EXPECT_TRUE(findPings(f.samples, f.search()).empty()) << seed;
+        // Slow speeds have long frames, few of them to measure the noise on.
+        for (const int32_t speed : {2000, 200, 50})
+            EXPECT_TRUE(findPings(f.samples, {22050, 2000, speed}).empty()) << seed << " " << speed;
     }
     const std::vector<int8_t> silence(22050 * 5, 0);
     EXPECT_TRUE(findPings(silence, {22050, 2000, 2000}).empty());
@@ -245,4 +248,66 @@ TEST(PingFinder, BadPiecesAreIgnored) {
     EXPECT_EQ(finder.consumed(), 0);
     EXPECT_TRUE(finder.feed(f.samples, 5, 5).empty());
     EXPECT_EQ(finder.consumed(), 0);
+}
+
+TEST(PingFinder, SearchMustFitBetweenZeroAndHalfTheRate) {
+    struct Case {
+        PingSearch search;
+        bool fits;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {{22050, 2000, 2000}, true},
+             {{22050, 600, 2000}, true},
+             {{22050, 300, 2000}, false},  // the band would meet its mirror at 0 Hz
+             {{22050, 0, 2000}, false},
+             {{8000, 3500, 2000}, true},
+             {{8000, 3700, 2000}, false},  // ... or at half the rate
+             {{22050, 1000, 8000}, false},
+             {{22050, 2000, 8000}, true},
+         }) {
+        EXPECT_EQ(searchFits(c.search), c.fits) << c.search.sampleRate << " " << c.search.frequency << " " << c.search.speed;
+    }
+    // A strong ping, searched for where the search cannot work, is not found.
+    const Fixture f = simulated(1, 4, 7, 20, 500);
+    EXPECT_EQ(findPings(f.samples, {22050, 500, 2000}).size(), 1u);
+    EXPECT_TRUE(findPings(f.samples, {22050, 300, 2000}).empty());
+}
+
+namespace {
+
+// A candidate of `rows` frames whose power over noise is `ratio` on every
+// bin within one of the centre and 1 elsewhere.
+PingCandidate candidate(const SearchGeometry& g, int64_t rows, float ratio) {
+    PingCandidate c;
+    c.firstFrame = c.rowsFrom = 100;
+    c.lastFrame = 100 + rows - 1;
+    const int32_t centre = g.binsEachSide;
+    for (int64_t f = 0; f < rows; ++f) {
+        for (int32_t j = 0; j < g.bins(); ++j) c.ratios.push_back(std::abs(j - centre) <= 1 ? ratio : 1.0f);
+    }
+    c.energy.assign(static_cast<size_t>(g.bins()), 0.0);
+    c.energy[static_cast<size_t>(centre)] = 10;
+    c.energy[static_cast<size_t>(centre - 1)] = c.energy[static_cast<size_t>(centre + 1)] = 5;
+    return c;
+}
+
+}  // namespace
+
+TEST(PingMeasure, APingIsWhereItsToneStoodAtZeroDbOrMore) {
+    const SearchGeometry g = searchGeometry({22050, 2000, 2000});
+    const double zero = zeroDbRatio(g);
+    // Above the noise throughout, but never at 0 dB: no ping.
+    EXPECT_FALSE(measurePing(candidate(g, 40, static_cast<float>(1 + 0.5 * zero)), g));
+    // One frame four times over 0 dB in the middle: +6 dB, from it to it.
+    PingCandidate c = candidate(g, 40, static_cast<float>(1 + 0.5 * zero));
+    c.ratios[static_cast<size_t>(20 * g.bins() + g.binsEachSide)] = static_cast<float>(1 + 4 * zero);
+    const std::optional<PingMeasure> m = measurePing(c, g);
+    ASSERT_TRUE(m);
+    EXPECT_NEAR(m->snrDb, 10 * std::log10(4.0), 0.01);
+    EXPECT_EQ(m->firstFrame, 120);
+    EXPECT_EQ(m->offsetHz, 0);
+    // A tone on the outermost bin lies beyond the band.
+    c.energy.assign(c.energy.size(), 0.0);
+    c.energy.back() = 10;
+    EXPECT_FALSE(measurePing(c, g));
 }

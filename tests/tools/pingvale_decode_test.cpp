@@ -198,6 +198,16 @@ TEST_F(DecodePingsTest, SearchesTheBlockRoundTheEndToo) {
     EXPECT_TRUE(lines(pings({"--from", "100", "--to", "100"}).out).empty());
 }
 
+TEST_F(DecodePingsTest, SearchThatCannotWorkIsRefused) {
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+             {"--freq", "200"}, {"--freq", "5400"}, {"--speed", "20000"}}) {
+        const ToolRun run = pings(extra);
+        EXPECT_EQ(run.exitCode, 2) << extra[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("needs --freq within"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(DecodePingsTest, HelpDescribesIt) {
     const ToolRun run = runDecodeTool({"--help"});
     EXPECT_NE(run.out.find("[--pings]"), std::string::npos);
