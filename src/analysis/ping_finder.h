@@ -34,7 +34,9 @@ DecodeParameters pingDecodeParameters(const PingSearch& s, double toneHz);
 // a few tens of milliseconds after it ended (a second at most while the
 // first second of noise is measured), and decoded from the loop, which
 // still holds it then. A stream that starts anew needs a new finder. A
-// search that does not fit (searchFits) finds nothing.
+// search that does not fit (searchFits) finds nothing. One thread at a time:
+// the finder keeps no lock, and reads the loop where the capture is not
+// writing (behind the pieces it was given).
 class PingFinder {
 public:
     PingFinder(const PingSearch& search, int32_t loopLength);

@@ -53,6 +53,7 @@ FrequencyRange searchableFrequencies(int32_t sampleRate, int32_t speed) {
 }
 
 bool searchFits(const PingSearch& s) {
+    if (s.sampleRate <= 0 || s.speed <= 0) return false;
     const FrequencyRange r = searchableFrequencies(s.sampleRate, s.speed);
     return s.frequency >= r.low && s.frequency <= r.high;
 }

@@ -264,6 +264,8 @@ TEST(PingFinder, SearchMustFitBetweenZeroAndHalfTheRate) {
              {{8000, 3700, 2000}, false},  // ... or at half the rate
              {{22050, 1000, 8000}, false},
              {{22050, 2000, 8000}, true},
+             {{0, 2000, 2000}, false},
+             {{22050, 2000, 0}, false},
          }) {
         EXPECT_EQ(searchFits(c.search), c.fits) << c.search.sampleRate << " " << c.search.frequency << " " << c.search.speed;
     }
