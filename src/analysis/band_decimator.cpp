@@ -14,8 +14,8 @@ constexpr int32_t laneCount = 8;
 
 // The two dot products of one output over taps padded to whole lanes: each
 // lane sums on its own, so no sum is reordered.
-__attribute__((target_clones("avx2", "default"))) std::complex<float> filtered(const float* x, const float* re,
-                                                                               const float* im, int32_t n) {
+__attribute__((always_inline)) inline std::complex<float> filteredLanes(const float* x, const float* re,
+                                                                        const float* im, int32_t n) {
     Lanes a = {}, b = {};
     for (int32_t k = 0; k < n; k += laneCount) {
         Lanes v, r, i;
@@ -31,6 +31,27 @@ __attribute__((target_clones("avx2", "default"))) std::complex<float> filtered(c
         sb += b[l];
     }
     return {sa, sb};
+}
+
+std::complex<float> filteredPlain(const float* x, const float* re, const float* im, int32_t n) {
+    return filteredLanes(x, re, im, n);
+}
+
+#if defined(__x86_64__)
+// Chosen at run time, as the tone detector chooses: a resolver that runs
+// before the program starts (target_clones) trips up ThreadSanitizer.
+__attribute__((target("avx2"))) std::complex<float> filteredAvx2(const float* x, const float* re,
+                                                                 const float* im, int32_t n) {
+    return filteredLanes(x, re, im, n);
+}
+#endif
+
+std::complex<float> filtered(const float* x, const float* re, const float* im, int32_t n) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return filteredAvx2(x, re, im, n);
+#endif
+    return filteredPlain(x, re, im, n);
 }
 
 }  // namespace
