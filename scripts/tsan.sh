@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the sound, view and window tests with ThreadSanitizer (in
+# Builds the sound, view, window and ping finder tests with ThreadSanitizer (in
 # build-tsan, beside the normal build) and runs them against a private sound
 # server. Slow, so not part of scripts/test.sh. The one race allowed is named,
 # with its reason, in scripts/tsan.supp.
@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-tsan"
 tests=(sound_core_test sound_window_test sound_e2e_test transmit_worker_test
        control_states_test wave_geometry_test wave_render_test main_window_view_test
-       main_window_test)
+       main_window_test ping_finder_test)
 
 # ccache keeps a rebuild after a small change short.
 "$here/scripts/install_packages.sh" ccache >/dev/null

@@ -1,6 +1,7 @@
 // pingvale-decode: decodes the Morse in a saved WAV file exactly as the
 // program's Decode command does, for scripts that go through many pings.
 #include "analysis/morse_decoder.h"
+#include "analysis/ping_finder.h"
 #include "app/settings.h"
 #include "buffers/wav_file.h"
 
@@ -19,7 +20,7 @@ constexpr int usageOrFileError = 2;
 
 const char* const usage =
     "usage: pingvale-decode FILE.wav [--rate HZ] [--period S] [--speed LPM] [--freq HZ] [--width HZ] "
-    "[--from N] [--to N] [--elements]";
+    "[--from N] [--to N] [--elements] [--pings]";
 
 const char* const help =
     "Decodes the Morse in an 8-bit mono PCM WAV file as the Decode button does after Open.\n"
@@ -32,6 +33,12 @@ const char* const help =
     "  --from N      first sample of the block (default 0)\n"
     "  --to N        sample after the block (default: the end); --from above --to wraps round\n"
     "  --elements    also print the dots, dashes and separators found\n"
+    "  --pings       find the pings in the block instead, and print one line per ping in time order:\n"
+    "                start_ms end_ms snr_db tone_hz text. A ping is a burst of Morse at --speed\n"
+    "                within 400 Hz of --freq; snr_db is its keyed tone at the peak over the noise in\n"
+    "                2500 Hz; its text is decoded at its own tone with a width of --speed / 6 Hz\n"
+    "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
+    "                half the rate\n"
     "  --help, -h    show this text\n"
     "\n"
     "Prints the text as the menu bar shows it. A bad option or an unreadable or invalid file\n"
@@ -48,6 +55,7 @@ struct Options {
     DecodeParameters decode;
     std::optional<int32_t> from, to;
     bool elements = false;
+    bool pings = false;
 };
 
 std::optional<int32_t> number(std::string_view text) {
@@ -68,8 +76,8 @@ std::string parse(int argc, char** argv, Options& o) {
             std::printf("%s\n\n%s\n", usage, help);
             std::exit(0);
         }
-        if (arg == "--elements") {
-            o.elements = true;
+        if (arg == "--elements" || arg == "--pings") {
+            (arg == "--elements" ? o.elements : o.pings) = true;
             continue;
         }
         if (arg.starts_with("-") && arg.size() > 1) {
@@ -102,6 +110,27 @@ std::string parse(int argc, char** argv, Options& o) {
     return {};
 }
 
+// The block searched as the recording would have been: from its start
+// round to its end.
+int printPings(const SampleBuffer& b, const Options& o, int32_t from, int32_t to) {
+    const PingSearch search{o.rate, o.decode.frequency, o.decode.speed};
+    if (!searchFits(search)) {
+        const FrequencyRange r = searchableFrequencies(o.rate, o.decode.speed);
+        std::fprintf(stderr, "pingvale-decode: --pings at this --speed and --rate needs --freq within %d..%d\n",
+                     r.low, r.high);
+        return usageOrFileError;
+    }
+    const std::span<const int8_t> samples(b.data.get(), static_cast<size_t>(b.length));
+    PingFinder finder(search, b.length);
+    std::vector<Ping> pings = finder.feed(samples, from, to);
+    for (Ping& p : finder.finish(samples)) pings.push_back(std::move(p));
+    for (const Ping& p : pings) {
+        std::printf("%lld %lld %.1f %.0f %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
+                    static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.text.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +152,7 @@ int main(int argc, char** argv) {
                      static_cast<long>(b.length));
         return usageOrFileError;
     }
+    if (o.pings) return printPings(b, o, from, to);
     // The whole buffer in view, the block as given.
     b.zoom = 1;
     b.viewStart = 0;

@@ -93,33 +93,54 @@ std::string translateElements(const std::string& elements) {
     return text;
 }
 
-ToneEnvelope heldToneEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
-                              ProgressTrace* trace) {
+namespace {
+
+std::span<const int8_t> samplesOf(const SampleBuffer& b) {
+    return {b.data.get(), b.holdsSamples() ? static_cast<size_t>(b.length) : 0};
+}
+
+}  // namespace
+
+ToneEnvelope heldToneEnvelope(std::span<const int8_t> samples, const AnalysisRange& range,
+                              const DecodeParameters& p, ProgressTrace* trace) {
     ToneEnvelope e(static_cast<size_t>(range.total() + 1), 0);
     const ToneDetector d = makeToneDetector(p.sampleRate, p.width, p.frequency);
-    const std::span<const int8_t> samples(b.data.get(), b.holdsSamples() ? static_cast<size_t>(b.length) : 0);
     fillEnvelope(e, d, samples, range, trace);
     progressLine(trace);
     peakHold(e, range.total(), trace);
     return e;
 }
 
-ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
-                            ProgressTrace* trace) {
+ToneEnvelope heldToneEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
+                              ProgressTrace* trace) {
+    return heldToneEnvelope(samplesOf(b), range, p, trace);
+}
+
+ToneEnvelope decodeEnvelope(std::span<const int8_t> samples, const AnalysisRange& range,
+                            const DecodeParameters& p, ProgressTrace* trace) {
     const int64_t total = range.total();
-    ToneEnvelope e = heldToneEnvelope(b, range, p, trace);
+    ToneEnvelope e = heldToneEnvelope(samples, range, p, trace);
     normaliseSegments(e, total, dotLengths(p.sampleRate, p.speed).T10);
     smoothEnvelope(e, total, trace);
     progressLine(trace);
     return e;
 }
 
+ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
+                            ProgressTrace* trace) {
+    return decodeEnvelope(samplesOf(b), range, p, trace);
+}
+
 DecodeResult decodeBuffer(const SampleBuffer& b, const DecodeParameters& p, ProgressTrace* trace) {
+    return decodeSamples(samplesOf(b), analysisRange(b), p, trace);
+}
+
+DecodeResult decodeSamples(std::span<const int8_t> samples, const AnalysisRange& range,
+                           const DecodeParameters& p, ProgressTrace* trace) {
     DecodeResult r;
-    const AnalysisRange range = analysisRange(b);
     ToneEnvelope e;
     try {
-        e = decodeEnvelope(b, range, p, trace);
+        e = decodeEnvelope(samples, range, p, trace);
     } catch (const std::bad_alloc&) {
         r.status = DecodeStatus::NoEnvelopeMemory;
         return r;

@@ -6,6 +6,7 @@
 #include "buffers/sample_buffer.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Run lengths in samples that follow from the dot length at a speed in
@@ -40,9 +41,13 @@ std::string translateElements(const std::string& elements);
 // Throws std::bad_alloc when the envelope cannot be had.
 // The tone power of the range with its peaks held: the common start of the
 // Decode and Analyze envelopes.
+ToneEnvelope heldToneEnvelope(std::span<const int8_t> samples, const AnalysisRange& range,
+                              const DecodeParameters& p, ProgressTrace* trace);
 ToneEnvelope heldToneEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
                               ProgressTrace* trace);
 
+ToneEnvelope decodeEnvelope(std::span<const int8_t> samples, const AnalysisRange& range,
+                            const DecodeParameters& p, ProgressTrace* trace);
 ToneEnvelope decodeEnvelope(const SampleBuffer& b, const AnalysisRange& range, const DecodeParameters& p,
                             ProgressTrace* trace);
 
@@ -56,6 +61,10 @@ struct DecodeResult {
 
 // The whole Decode command's computation on the buffer's analysis range.
 DecodeResult decodeBuffer(const SampleBuffer& b, const DecodeParameters& p, ProgressTrace* trace);
+
+// The same on any range of `samples`, as if it were the buffer's block.
+DecodeResult decodeSamples(std::span<const int8_t> samples, const AnalysisRange& range,
+                           const DecodeParameters& p, ProgressTrace* trace);
 
 // The menu bar's text for a decoded text.
 inline std::string bracketed(const std::string& text) { return "[" + text + "]"; }

@@ -1,9 +1,12 @@
 #include "buffers/wav_file.h"
+#include "meteor_sim.h"
 #include "run_tool.h"
 #include "support/temp_dir.h"
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -125,5 +128,105 @@ TEST(DecodeToolDocuments, ShowTheToolsOwnUsageLine) {
         const std::string text = readFile(std::filesystem::path(PINGVALE_SOURCE_DIR) / document);
         ASSERT_FALSE(text.empty()) << document;
         EXPECT_NE(text.find(usage + "\n"), std::string::npos) << document << " lacks: " << usage;
+    }
+}
+
+namespace {
+
+// A minute's stretch with pings at known times, as pingvale-sim writes it.
+class DecodePingsTest : public ::testing::Test {
+protected:
+    DecodePingsTest() {
+        sim.text = "QZ3RTW QZ7XK <";
+        sim.rate = 11025;
+        sim.seconds = 12;
+        sim.pings = 4;
+        sim.snrMin = 12;
+        sim.snrMax = 18;
+        sim.decayMinMs = sim.decayMaxMs = 200;
+        sim.seed = 8;
+        EXPECT_EQ(writeSimulation(sim, file(), std::nullopt, &truth), "");
+    }
+    std::string file() const { return (dir / "pings.wav").string(); }
+    ToolRun pings(std::vector<std::string> extra) {
+        std::vector<std::string> args{file(), "--pings", "--rate", "11025"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runDecodeTool(args);
+    }
+    struct Line {
+        long startMs, endMs;
+        double snrDb, toneHz;
+        std::string text;
+    };
+    static std::vector<Line> lines(const std::string& out) {
+        std::vector<Line> parsed;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            Line l;
+            std::istringstream fields(line);
+            fields >> l.startMs >> l.endMs >> l.snrDb >> l.toneHz;
+            EXPECT_FALSE(fields.fail()) << line;
+            std::getline(fields >> std::ws, l.text);
+            parsed.push_back(l);
+        }
+        return parsed;
+    }
+    long ms(int64_t samples) const { return static_cast<long>(samples * 1000 / sim.rate); }
+
+    TempDir dir;
+    MeteorSimOptions sim;
+    std::vector<SimulatedPing> truth;
+};
+
+}  // namespace
+
+TEST_F(DecodePingsTest, OneLinePerPingInTimeOrder) {
+    const ToolRun run = pings({});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<Line> found = lines(run.out);
+    ASSERT_EQ(found.size(), truth.size()) << run.out;
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_NEAR(found[i].startMs, ms(truth[i].start), 30) << run.out;
+        EXPECT_NEAR(found[i].endMs, ms(truth[i].end), 100) << run.out;
+        EXPECT_NEAR(found[i].snrDb, truth[i].peakSnrDb, 2.5) << run.out;
+        EXPECT_NEAR(found[i].toneHz, truth[i].toneHz, 15) << run.out;
+        EXPECT_FALSE(found[i].text.empty());
+        if (i > 0) {
+            EXPECT_GT(found[i].startMs, found[i - 1].endMs);
+        }
+    }
+}
+
+TEST_F(DecodePingsTest, SearchesTheBlockRoundTheEndToo) {
+    // A block that holds only the second ping.
+    const int64_t from = truth[1].start - sim.rate / 4, to = truth[1].end + sim.rate / 2;
+    std::vector<Line> found = lines(pings({"--from", std::to_string(from), "--to", std::to_string(to)}).out);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].startMs, ms(truth[1].start), 30);
+    // Wrapped round the end, from just before the last ping to just after the
+    // first: the last comes first, as a recording would have heard them.
+    const int64_t tail = truth.back().start - sim.rate / 4, head = truth.front().end + sim.rate / 2;
+    found = lines(pings({"--from", std::to_string(tail), "--to", std::to_string(head)}).out);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NEAR(found[0].startMs, ms(truth.back().start), 30);
+    EXPECT_NEAR(found[1].startMs, ms(truth.front().start), 30);
+    EXPECT_TRUE(lines(pings({"--from", "100", "--to", "100"}).out).empty());
+}
+
+TEST_F(DecodePingsTest, SearchThatCannotWorkIsRefused) {
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+             {"--freq", "200"}, {"--freq", "5400"}, {"--speed", "20000"}}) {
+        const ToolRun run = pings(extra);
+        EXPECT_EQ(run.exitCode, 2) << extra[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("needs --freq within"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(DecodePingsTest, HelpDescribesIt) {
+    const ToolRun run = runDecodeTool({"--help"});
+    EXPECT_NE(run.out.find("[--pings]"), std::string::npos);
+    for (const char* words : {"--pings", "start_ms end_ms snr_db tone_hz text", "--speed / 6 Hz", "2500 Hz"}) {
+        EXPECT_NE(run.out.find(words), std::string::npos) << words;
     }
 }

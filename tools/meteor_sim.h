@@ -1,0 +1,121 @@
+#pragma once
+
+#include "transmit/keyer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A meteor-scatter receiver's audio: a text keyed all the time by the
+// program's own keyer, heard only while a meteor trail reflects it (a ping),
+// in white Gaussian noise. Every number comes from the seed, so a seed gives
+// the same samples on every run.
+
+struct MeteorSimOptions {
+    int32_t rate = 22050;  // samples per second
+    double seconds = 60;
+    int32_t speed = 2000;  // letters per minute
+    int32_t tone = 2000;   // Hz
+    std::string text;
+    std::optional<int32_t> pings;  // exactly this many, at least a second apart; else a Poisson process
+    double perMinute = 10;         // mean pings per minute of the Poisson process
+    double snrMin = 0, snrMax = 20;             // dB, tone power at the peak over noise in 2500 Hz
+    double decayMinMs = 20, decayMaxMs = 300;   // time constant of the trail's decay
+    double offsetHz = 100;                      // each ping's tone within tone +- offset
+    double noise = 10;                          // standard deviation in 8-bit steps
+    uint64_t seed = 1;
+};
+
+// Ranges the simulator accepts; `checkOptions` names the first value outside them.
+struct SimLimits {
+    static constexpr int32_t rateMin = 8000, rateMax = 192000;
+    static constexpr double secondsMax = 3600;
+    static constexpr int32_t speedMin = 50, speedMax = 20000;
+    static constexpr int32_t toneMin = 100, toneMax = 3000;
+    static constexpr double perMinuteMax = 600;
+    static constexpr double snrLow = -30, snrHigh = 60;
+    static constexpr double decayLow = 1, decayHigh = 10000;
+    static constexpr double offsetMax = 1000;
+    static constexpr double noiseLow = 0.1, noiseHigh = 60;
+    static constexpr size_t textMax = 89;  // what the keyer loads
+};
+
+// The text of the first fault, or an empty text.
+std::string checkOptions(const MeteorSimOptions& o);
+
+// Samples the file holds.
+int64_t simSampleCount(const MeteorSimOptions& o);
+
+inline constexpr double pingRiseMs = 4;
+
+struct SimulatedPing {
+    int64_t start = 0;    // first sample of the rise
+    int64_t end = 0;      // where the SNR has fallen to 0 dB (at most the file's end)
+    double peakSnrDb = 0;
+    double toneHz = 0;
+    double decayMs = 0;   // time constant of the amplitude
+    double amplitude = 0; // at the peak, in 8-bit steps
+};
+
+// Peak amplitude of a keyed tone for an SNR in dB at `rate` with noise `sigma`:
+// (A^2 / 2) / (sigma^2 x 2500 / (rate / 2)) = 10^(snr/10).
+double amplitudeForSnr(double snrDb, double sigma, int32_t rate);
+
+// The pings of a file, in time order.
+std::vector<SimulatedPing> planPings(const MeteorSimOptions& o);
+
+// "start_ms end_ms peak_snr_db tone_hz" for the truth file.
+std::string truthLine(const SimulatedPing& p, int32_t rate);
+
+// xoshiro256** seeded through splitmix64: the same numbers on every
+// platform, unlike the standard library's distributions.
+class SimRandom {
+public:
+    SimRandom(uint64_t seed, uint64_t stream);
+    uint64_t next();
+    double uniform();  // [0, 1)
+    double uniform(double low, double high) { return low + (high - low) * uniform(); }
+    double gaussian();  // mean 0, deviation 1
+    double exponential(double mean);
+
+private:
+    uint64_t s_[4];
+    bool spare_ = false;
+    double spareValue_ = 0;
+};
+
+// The samples in pieces, in order: each call gives the next `count`.
+class MeteorSignal {
+public:
+    MeteorSignal(const MeteorSimOptions& o, std::vector<SimulatedPing> pings);
+    void next(int8_t* out, int64_t count);
+
+private:
+    // Each ping's contribution until its amplitude is negligible.
+    struct Trail {
+        SimulatedPing ping;
+        int64_t peak;  // first sample of the decay
+        int64_t stop;  // first sample not reached any more
+        double step;   // tone phase per sample
+    };
+    double trailAt(const Trail& t, int64_t n, uint32_t phase) const;
+
+    MeteorSimOptions o_;
+    std::vector<Trail> trails_;
+    size_t firstLive_ = 0;
+    KeyerState keyer_{};
+    uint32_t tonePhase_ = 0;
+    int64_t position_ = 0;
+    SimRandom noise_;
+};
+
+// The whole file's samples at once (tests and benchmarks).
+std::vector<int8_t> simulate(const MeteorSimOptions& o, std::vector<SimulatedPing>* truth = nullptr);
+
+// Writes the 8-bit mono WAV file piece by piece, and the truth file when a
+// path is given. The text of the fault, or an empty text.
+std::string writeSimulation(const MeteorSimOptions& o, const std::filesystem::path& wav,
+                            const std::optional<std::filesystem::path>& truth,
+                            std::vector<SimulatedPing>* pings = nullptr);
