@@ -18,6 +18,10 @@ public:
     bool start();
     // Ends the server at once, as a crash would.
     void kill();
+    // Stops the server without ending it (SIGSTOP): its clients wait on
+    // sockets that never answer. `thaw` lets it go on.
+    void freeze();
+    void thaw();
     // The value for PULSE_SERVER.
     std::string address() const { return "unix:" + socket_.string(); }
 

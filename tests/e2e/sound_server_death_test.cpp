@@ -85,7 +85,8 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
 
     const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();
     auto window = std::make_unique<CMainDlg>(state, prompts, *card);
-    ASSERT_TRUE(window->OnInitDialog()) << (prompts.messages.empty() ? "" : prompts.messages[0].text);
+    ASSERT_TRUE(window->OnInitDialog())
+        << (prompts.messages.empty() ? "" : prompts.messages[0].text + ": " + prompts.messages[0].detail);
     ASSERT_EQ(state.settings.FullDuplex, 1) << "the card did not probe full duplex";
 
     // Side buffer 01: a sweeping tone, played into the sink the recording hears,
