@@ -28,19 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Points the sound layer (and ALSA's pulse plugin) at another server.
-class SoundServerVariable {
-public:
-    explicit SoundServerVariable(const std::string& address) {
-        if (const char* old = std::getenv("PULSE_SERVER")) saved_ = old;
-        setenv("PULSE_SERVER", address.c_str(), 1);
-    }
-    ~SoundServerVariable() { setenv("PULSE_SERVER", saved_.c_str(), 1); }
-
-private:
-    std::string saved_;
-};
-
 // Notices a window thread held inside a call: the server is let go on after
 // a long while, so that the test fails instead of hanging for good.
 class HeldWindowWatch {
