@@ -26,6 +26,9 @@ CMixerDlg::CMixerDlg(AppState& state, Mixer& mixer, Prompts& prompts, QWidget* p
     setWindowTitle("Mixer setting");
     setFont(dialogFont());
     buildControls();
+    // The device of the settings is not there now: none is shown chosen,
+    // rather than another card at its old number.
+    if (state_.mixer.device < 0) choice_.MixerDevice = -1;
 
     for (const std::string& name : mixer_.deviceNames())
         list(deviceList)->addItem(QString::fromStdString(name));
@@ -144,13 +147,13 @@ void CMixerDlg::OnDefault() {
 
 void CMixerDlg::commit() {
     Settings& s = state_.settings;
-    s.MixerDevice = choice_.MixerDevice;
     s.MixerLineIn = choice_.MixerLineIn;
     s.MixerWaveOut = choice_.MixerWaveOut;
     s.MixerMute = choice_.MixerMute;
     const std::vector<std::string> ids = mixer_.deviceIds();
-    if (s.MixerDevice >= 0 && s.MixerDevice < static_cast<int32_t>(ids.size()))
-        s.MixerDeviceName = ids[static_cast<size_t>(s.MixerDevice)];
+    if (choice_.MixerDevice < 0 || choice_.MixerDevice >= static_cast<int32_t>(ids.size())) return;
+    s.MixerDevice = choice_.MixerDevice;
+    s.MixerDeviceName = ids[static_cast<size_t>(s.MixerDevice)];
     state_.mixer.lines = lines_.lines;
     state_.mixer.device = lines_.device;
 }

@@ -356,6 +356,10 @@ TEST_F(MixerWindowTest, ADeviceThatIsNotThereGetsNothingAndKeepsItsLines) {
     window->onMainTimer();
     window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 7000, Ctl::RecVolSlider);
     EXPECT_EQ(mixer.writes, 0);
+    // The dialog shows no device chosen, not the card now at its old number.
+    whenMixerDialogOpens([](CMixerDlg* d) { EXPECT_EQ(d->list(1116)->currentIndex(), -1); }, true);
+    trigger(Cmd::Mixer);
+    window->onMainTimer();
     window->shutdown(1);
     EXPECT_EQ(mixer.writes, 0);
     EXPECT_EQ(savedSettings().MixerDeviceName, "hw:CARD=Gone");
