@@ -12,7 +12,8 @@
 // until it answers again.
 class TimeLimitedMixer : public Mixer {
 public:
-    static constexpr std::chrono::milliseconds defaultLimit{500};
+    // Opening the sound server's mixer on a busy machine takes a good part of it.
+    static constexpr std::chrono::milliseconds defaultLimit{1000};
 
     explicit TimeLimitedMixer(std::shared_ptr<Mixer> inner, std::chrono::milliseconds limit = defaultLimit);
 
