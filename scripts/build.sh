@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, then configures and builds into build/.
 # With target names (for example "pingvale") only those are built; without,
-# everything, tests and benchmarks included.
+# everything, tests and benchmarks included. --packages-only stops after the
+# installation (for the sanitizer builds, which configure their own trees).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,7 @@ cd "$(dirname "$0")/.."
   build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
   librtaudio-dev libpulse-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-liberation fonts-dejavu-core
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 # ccache, where it is installed, shares compiled objects between checkouts
 # of the tree: paths are taken relative to the checkout.

@@ -66,7 +66,9 @@ const std::vector<SettingsField>& settingsFields() {
 }
 
 const std::vector<ExtraSettingsField>& extraSettingsFields() {
-    static const std::vector<ExtraSettingsField> fields = {};
+    static const std::vector<ExtraSettingsField> fields = {
+        {text("MixerDeviceName", &Settings::MixerDeviceName, 101), ""},
+    };
     return fields;
 }
 

@@ -60,6 +60,7 @@ struct Settings {
 
     // Settings of the features added beside the 56 lines; each has a row in
     // extraSettingsFields().
+    std::string MixerDeviceName;  // MixerDevice by its ALSA name ("default", "hw:CARD=PCH")
 
     bool operator==(const Settings& other) const;
 };

@@ -2,6 +2,7 @@
 #include "buffers/file_bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,28 +17,40 @@ int openTargetBuffer(const BufferStore& store) {
     return 10;
 }
 
-std::vector<int8_t> resampleWavBytes(const std::vector<uint8_t>& bytes, int32_t fileRate, int32_t sampleRate,
-                                     int32_t length) {
-    std::vector<int8_t> out(static_cast<size_t>(std::max(length, 0)), 0);
-    const double r = static_cast<double>(sampleRate) / fileRate;
+WavResampler::WavResampler(int32_t fileRate, int32_t sampleRate, int32_t length)
+    : samples_(std::make_unique<int8_t[]>(static_cast<size_t>(std::max(length, 0)))),
+      length_(std::max(length, 0)),
+      r_(static_cast<double>(sampleRate) / fileRate),
+      up_(sampleRate > fileRate) {}
+
+void WavResampler::add(const uint8_t* bytes, size_t count) {
     auto sample = [](uint8_t u) { return static_cast<int8_t>(static_cast<uint8_t>(u + 128)); };
-    if (sampleRate > fileRate) {
-        double p = 0;
-        for (uint8_t u : bytes) {
-            if (p >= length) break;
-            for (double j = 0; p + j < p + r && p + j < length; ++j) {
-                out[static_cast<size_t>(std::floor(p + j))] = sample(u);
+    for (size_t i = 0; i < count && !full(); ++i) {
+        const int8_t v = sample(bytes[i]);
+        if (up_) {
+            for (double j = 0; p_ + j < p_ + r_ && p_ + j < length_; ++j) {
+                samples_[static_cast<size_t>(std::floor(p_ + j))] = v;
             }
-            p += r;
-        }
-    } else {
-        for (size_t n = 0; n < bytes.size(); ++n) {
-            const double at = std::floor(static_cast<double>(n) * r);
-            if (at >= length) break;  // every later byte lands further on
-            out[static_cast<size_t>(at)] = sample(bytes[n]);
+            p_ += r_;
+        } else {
+            samples_[static_cast<size_t>(std::floor(static_cast<double>(taken_) * r_))] = v;
+            ++taken_;
         }
     }
-    return out;
+}
+
+// Upsampling stops once p reaches the end; picking, once the next byte would
+// land past it (every later byte lands further on).
+bool WavResampler::full() const {
+    if (up_) return p_ >= length_;
+    return std::floor(static_cast<double>(taken_) * r_) >= length_;
+}
+
+std::vector<int8_t> resampleWavBytes(const std::vector<uint8_t>& bytes, int32_t fileRate, int32_t sampleRate,
+                                     int32_t length) {
+    WavResampler r(fileRate, sampleRate, length);
+    r.add(bytes.data(), bytes.size());
+    return {r.samples().get(), r.samples().get() + r.length()};
 }
 
 namespace {
@@ -45,19 +58,70 @@ namespace {
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// Where a file's bytes are read from, byte by byte.
-struct Reader {
-    const std::string& bytes;
-    size_t at = 0;
+// Byte-wise reads over a bounded file, a piece at a time.
+class Reader {
+public:
+    explicit Reader(BoundedFileReader& file) : file_(file) {}
 
-    // Fills `out` with what is left; missing bytes read as 0.
+    // Fills `out`; missing bytes read as 0. False when the file (or what
+    // may be read of it) ended first.
     bool read(uint8_t* out, size_t n) {
-        const size_t have = std::min(n, bytes.size() - at);
-        if (have > 0) std::memcpy(out, bytes.data() + at, have);
-        std::memset(out + have, 0, n - have);
-        at += have;
-        return have == n;
+        size_t done = 0;
+        while (done < n) {
+            const size_t take = std::min(n - done, available());
+            if (take == 0) break;
+            std::memcpy(out + done, piece_.data() + at_, take);
+            handOut(take);
+            done += take;
+        }
+        std::memset(out + done, 0, n - done);
+        return done == n;
     }
+
+    // Bytes of the file not yet handed out.
+    uint64_t remaining() const { return (end_ - at_) + file_.remaining(); }
+
+    // At most `bytes` more are handed out from here on, and the file is not
+    // read much beyond them.
+    void limitTo(uint64_t bytes) {
+        allowed_ = bytes;
+        const uint64_t buffered = end_ - at_;
+        file_.limitTo(bytes > buffered ? bytes - buffered : 0);
+    }
+
+    // Hands what may still be read, piece by piece, to `take` until it
+    // returns false.
+    template <class Take>
+    void forEachPiece(Take take) {
+        for (size_t n; (n = available()) > 0;) {
+            const uint8_t* piece = piece_.data() + at_;
+            handOut(n);
+            if (!take(piece, n)) return;
+        }
+    }
+
+    bool failed() const { return file_.failed(); }
+
+private:
+    // Bytes ready in the piece, reading the next one when it is used up.
+    size_t available() {
+        if (allowed_ == 0) return 0;
+        if (at_ == end_) {
+            at_ = 0;
+            end_ = file_.read(piece_.data(), piece_.size());
+        }
+        return static_cast<size_t>(std::min<uint64_t>(end_ - at_, allowed_));
+    }
+    void handOut(size_t n) {
+        at_ += n;
+        allowed_ -= n;
+    }
+
+    BoundedFileReader& file_;
+    std::array<uint8_t, 65536> piece_{};
+    size_t at_ = 0;
+    size_t end_ = 0;
+    uint64_t allowed_ = UINT64_MAX;
 };
 
 // The header checks in their order; empty when the header is sound.
@@ -97,38 +161,59 @@ bool findDataTag(Reader& in) {
 
 }  // namespace
 
+namespace {
+
+// Bytes of a file at `fileRate` that can reach `length` samples at `sampleRate`.
+uint64_t bytesFor(int64_t length, uint32_t fileRate, int32_t sampleRate) {
+    const double bytes = std::ceil(static_cast<double>(length) * fileRate / sampleRate) + 1;
+    return static_cast<uint64_t>(std::min(bytes, 0x1p62));
+}
+
+// Other chunks before the data are skipped, but a file that holds no data
+// within this much is not read on to its end.
+constexpr uint64_t minimumTagSearch = 1 << 20;
+
+}  // namespace
+
 std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                         SampleBuffer& target) {
     try {
-        std::string bytes;
-        switch (readFileBytes(path, bytes)) {
+        BoundedFileReader file;
+        switch (file.open(path)) {
             case FileRead::CannotOpen:
-                return wavCannotOpen;
             case FileRead::CannotRead:
-                return wavCannotRead;
+                return wavCannotOpen;
+            case FileRead::NotRegular:
+                return wavNotRegularFile;
             case FileRead::Read:
                 break;
         }
-        Reader in{bytes};
+        Reader in(file);
         uint32_t rate = 0;
         if (std::string message = checkHeader(in, rate); !message.empty()) return message;
-        if (!findDataTag(in)) return wavNoData;
+        // Never more than one period at the higher of the two rates needs.
+        const uint64_t periodBytes = bytesFor(maxLength, rate, sampleRate);
+        in.limitTo(std::max(periodBytes, minimumTagSearch));
+        if (!findDataTag(in)) return in.failed() ? wavCannotRead : wavNoData;
+        in.limitTo(UINT64_MAX);
         uint8_t size[4];
         in.read(size, 4);
         // Streaming writers leave 0xFFFFFFFF here: only what the file holds counts.
-        const double dataLength = std::min<double>(le32(size), static_cast<double>(bytes.size() - in.at));
+        const double dataLength = static_cast<double>(std::min<uint64_t>(le32(size), in.remaining()));
         const double fitting = std::floor(dataLength * sampleRate / rate);
         const int64_t length =
             static_cast<int64_t>(std::min({fitting, static_cast<double>(maxLength), double{INT32_MAX}}));
+        in.limitTo(std::min(static_cast<uint64_t>(dataLength), bytesFor(length, rate, sampleRate)));
 
-        const std::vector<uint8_t> samples(bytes.begin() + static_cast<ptrdiff_t>(in.at), bytes.end());
-        const std::vector<int8_t> block =
-            resampleWavBytes(samples, static_cast<int32_t>(std::min<uint32_t>(rate, INT32_MAX)), sampleRate,
-                             static_cast<int32_t>(length));
-        auto data = std::make_unique<int8_t[]>(block.size());
-        std::copy(block.begin(), block.end(), data.get());
+        WavResampler placed(static_cast<int32_t>(std::min<uint32_t>(rate, INT32_MAX)), sampleRate,
+                            static_cast<int32_t>(length));
+        in.forEachPiece([&](const uint8_t* bytes, size_t count) {
+            placed.add(bytes, count);
+            return !placed.full();
+        });
+        if (in.failed()) return wavCannotRead;
 
-        target.data = std::move(data);
+        target.data = std::move(placed.samples());
         target.length = static_cast<int32_t>(length);
         target.blockStart = target.blockEnd = target.pickPos = target.viewStart = 0;
         target.zoom = 1;

@@ -1,6 +1,7 @@
 // ALSA simple mixer behind the Mixer interface. Handles stay open while the
 // program runs: on PulseAudio every open is a new server connection.
 #include "dialogs/mixer.h"
+#include "dialogs/time_limited_mixer.h"
 
 #include <alsa/asoundlib.h>
 
@@ -32,9 +33,9 @@ public:
         cards_.push_back(std::move(card));
         names_.push_back(std::move(name));
     }
-    bool empty() const { return cards_.empty(); }
 
     std::vector<std::string> deviceNames() override { return names_; }
+    std::vector<std::string> deviceIds() override { return cards_; }
 
     std::vector<MixerElement> elements(int device) override {
         std::vector<MixerElement> list;
@@ -61,22 +62,29 @@ public:
         snd_mixer_elem_t* e = find(t);
         if (!e) return std::nullopt;
         MixerVolume v;
-        const bool capture = t.side == MixerSide::Capture;
-        if (capture ? !snd_mixer_selem_has_capture_volume(e) : !snd_mixer_selem_has_playback_volume(e))
-            return std::nullopt;
-        const int rangeOk = capture ? snd_mixer_selem_get_capture_volume_range(e, &v.min, &v.max)
-                                    : snd_mixer_selem_get_playback_volume_range(e, &v.min, &v.max);
-        const int valueOk = capture
-                                ? snd_mixer_selem_get_capture_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &v.value)
-                                : snd_mixer_selem_get_playback_volume(e, SND_MIXER_SCHN_FRONT_LEFT, &v.value);
-        if (rangeOk < 0 || valueOk < 0) return std::nullopt;
+        const std::optional<std::vector<long>> channels = channelVolumes(e, t.side, v.min, v.max);
+        if (!channels || channels->empty()) return std::nullopt;
+        v.value = *std::max_element(channels->begin(), channels->end());
         return v;
     }
 
     bool setVolume(const MixerTarget& t, long value) override {
         return retried(t, [&](snd_mixer_elem_t* e) {
-            return (t.side == MixerSide::Capture ? snd_mixer_selem_set_capture_volume_all(e, value)
-                                                 : snd_mixer_selem_set_playback_volume_all(e, value)) >= 0;
+            const bool capture = t.side == MixerSide::Capture;
+            long min = 0, max = 0;
+            const std::optional<std::vector<long>> channels = channelVolumes(e, t.side, min, max);
+            if (!channels) return false;
+            const std::vector<long> wanted = balancedVolumes(*channels, value, min);
+            size_t i = 0;
+            for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
+                const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
+                if (!hasChannel(e, capture, channel)) continue;
+                const long v = wanted[i++];
+                if ((capture ? snd_mixer_selem_set_capture_volume(e, channel, v)
+                             : snd_mixer_selem_set_playback_volume(e, channel, v)) < 0)
+                    return false;
+            }
+            return true;
         });
     }
 
@@ -102,6 +110,33 @@ public:
     }
 
 private:
+    static bool hasChannel(snd_mixer_elem_t* e, bool capture, snd_mixer_selem_channel_id_t c) {
+        return (capture ? snd_mixer_selem_has_capture_channel(e, c) : snd_mixer_selem_has_playback_channel(e, c)) >
+               0;
+    }
+
+    // Every channel's volume, in channel order, with the element's range.
+    static std::optional<std::vector<long>> channelVolumes(snd_mixer_elem_t* e, MixerSide side, long& min,
+                                                           long& max) {
+        const bool capture = side == MixerSide::Capture;
+        if (capture ? !snd_mixer_selem_has_capture_volume(e) : !snd_mixer_selem_has_playback_volume(e))
+            return std::nullopt;
+        if ((capture ? snd_mixer_selem_get_capture_volume_range(e, &min, &max)
+                     : snd_mixer_selem_get_playback_volume_range(e, &min, &max)) < 0)
+            return std::nullopt;
+        std::vector<long> volumes;
+        for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
+            const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
+            if (!hasChannel(e, capture, channel)) continue;
+            long v = 0;
+            if ((capture ? snd_mixer_selem_get_capture_volume(e, channel, &v)
+                         : snd_mixer_selem_get_playback_volume(e, channel, &v)) < 0)
+                return std::nullopt;
+            volumes.push_back(v);
+        }
+        return volumes;
+    }
+
     snd_mixer_t* handle(int device) {
         if (device < 0 || device >= static_cast<int>(cards_.size())) return nullptr;
         auto it = handles_.find(device);
@@ -148,19 +183,34 @@ private:
     std::map<int, MixerHandle> handles_;
 };
 
+// A card by its ALSA name, which stays when other cards come or go.
+std::string cardId(int card) {
+    snd_ctl_t* ctl = nullptr;
+    const std::string hw = "hw:" + std::to_string(card);
+    if (snd_ctl_open(&ctl, hw.c_str(), SND_CTL_NONBLOCK) < 0) return hw;
+    snd_ctl_card_info_t* info = nullptr;
+    snd_ctl_card_info_alloca(&info);
+    std::string id = hw;
+    if (snd_ctl_card_info(ctl, info) >= 0) id = std::string("hw:CARD=") + snd_ctl_card_info_get_id(info);
+    snd_ctl_close(ctl);
+    return id;
+}
+
 }  // namespace
 
 std::unique_ptr<Mixer> makeAlsaMixer() {
     snd_lib_error_set_handler(quietAlsaErrors);
-    auto mixer = std::make_unique<AlsaMixer>();
-    if (openMixer("default")) mixer->addDevice("default", "default");
+    // Nothing is opened here: a sound server that is not up yet, or that
+    // does not answer, must not move the cards to other numbers or hold
+    // the start.
+    auto mixer = std::make_shared<AlsaMixer>();
+    mixer->addDevice("default", "default");
     for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) {
         char* name = nullptr;
-        const std::string hw = "hw:" + std::to_string(card);
         if (snd_card_get_name(card, &name) < 0) continue;
-        mixer->addDevice(hw, std::string(name) + " (" + hw + ")");
+        const std::string id = cardId(card);
+        mixer->addDevice(id, std::string(name) + " (" + id + ")");
         free(name);
     }
-    if (mixer->empty()) return nullptr;
-    return mixer;
+    return std::make_unique<TimeLimitedMixer>(std::move(mixer));
 }

@@ -13,6 +13,7 @@ public:
     struct Device {
         std::string name;
         std::vector<MixerElement> elements;
+        std::string id = {};  // empty: the name
     };
 
     std::vector<Device> devices;
@@ -27,6 +28,12 @@ public:
         std::vector<std::string> names;
         for (const Device& d : devices) names.push_back(d.name);
         return names;
+    }
+
+    std::vector<std::string> deviceIds() override {
+        std::vector<std::string> ids;
+        for (const Device& d : devices) ids.push_back(d.id.empty() ? d.name : d.id);
+        return ids;
     }
 
     std::vector<MixerElement> elements(int device) override {

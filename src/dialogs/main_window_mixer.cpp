@@ -22,7 +22,8 @@ void CMainDlg::connectMixerCommands() {
 
 void CMainDlg::scanAndPickMixerLines() {
     if (!mixer_) return;
-    scanMixerLines(*mixer_, state_.settings.MixerDevice, state_.mixer);
+    state_.settings.MixerDeviceName.clear();
+    scanMixerLines(*mixer_, findMixerDevice(*mixer_, state_.settings), state_.mixer);
     pickMixerLines(state_.mixer, state_.settings, false);
 }
 
@@ -35,9 +36,10 @@ bool CMainDlg::startMixer() {
     // The levels were remembered from the lines the defaults picked, but the
     // settings file may name other lines or another device: remember again
     // from those, as nothing has been written to the mixer yet. A line that
-    // cannot be read is left for the apply below to report.
+    // cannot be read is left for the apply below to report. A device the
+    // file names that is not there now gets nothing.
     if (mixer_) {
-        scanMixerLines(*mixer_, s.MixerDevice, state_.mixer);
+        scanMixerLines(*mixer_, findMixerDevice(*mixer_, s), state_.mixer);
         Settings lines = s;
         rememberMixerLevels(*mixer_, state_.mixer, lines);
         rememberHeldLevelOverMute(state_.mixer, state_.lineInHeldByLastRun);
@@ -92,14 +94,13 @@ void CMainDlg::OpenMixerSettings() {
     saveSettings();
     NoMixer none;
     Mixer& mixer = mixer_ ? *mixer_ : none;
+    // The dialog browses on its own copy: nothing reaches the mixer before OK.
     CMixerDlg dialog(state_, mixer, prompts_, this);
     if (dialog.exec() == QDialog::Accepted) {
+        dialog.commit();
         saveSettings();
     } else {
         loadSettings();
-        // The dialog may have scanned another device; the line numbers read
-        // back belong to the device of the file.
-        scanMixerLines(mixer, state_.settings.MixerDevice, state_.mixer);
     }
     registerHotkeys();
     const Settings& s = state_.settings;

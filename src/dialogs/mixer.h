@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ struct MixerTarget {
     std::string element;
     int index = 0;
     MixerSide side = MixerSide::Playback;
+
+    bool operator==(const MixerTarget&) const = default;
 };
 
 struct MixerVolume {
@@ -40,6 +44,9 @@ public:
 
     // Names shown to the operator, in device order.
     virtual std::vector<std::string> deviceNames() = 0;
+    // The devices' own names ("default", "hw:CARD=PCH"), in the same order:
+    // what the settings keep, since positions change as cards come and go.
+    virtual std::vector<std::string> deviceIds() = 0;
     // The simple elements of a device, in the mixer's order; empty when the
     // device cannot be opened.
     virtual std::vector<MixerElement> elements(int device) = 0;
@@ -47,10 +54,11 @@ public:
     // it for a while; that is not a failing line.
     virtual bool reachable(int device) = 0;
 
-    // The current volume (first channel) with the element's range; nothing
-    // when it cannot be read.
+    // The current volume of the loudest channel with the element's range;
+    // nothing when it cannot be read.
     virtual std::optional<MixerVolume> volume(const MixerTarget& target) = 0;
-    // Sets every channel; false when refused.
+    // Sets the loudest channel to `value` and the others in proportion, so
+    // the operator's balance stays (balancedVolumes); false when refused.
     virtual bool setVolume(const MixerTarget& target, long value) = 0;
 
     // Switch on = sound passes (not muted).
@@ -64,6 +72,7 @@ public:
 class NoMixer : public Mixer {
 public:
     std::vector<std::string> deviceNames() override { return {}; }
+    std::vector<std::string> deviceIds() override { return {}; }
     std::vector<MixerElement> elements(int) override { return {}; }
     bool reachable(int) override { return false; }
     std::optional<MixerVolume> volume(const MixerTarget&) override { return std::nullopt; }
@@ -72,7 +81,26 @@ public:
     bool setSwitch(const MixerTarget&, bool) override { return false; }
 };
 
+// Channel volumes with the loudest set to `loudest` and each other one in
+// proportion above `min`; channels all at `min` hold no balance and all
+// become `loudest`.
+inline std::vector<long> balancedVolumes(const std::vector<long>& channels, long loudest, long min) {
+    long top = min;
+    for (long c : channels) top = std::max(top, c);
+    std::vector<long> out;
+    for (long c : channels) {
+        if (top == min) {
+            out.push_back(loudest);
+        } else {
+            const double share = static_cast<double>(c - min) / static_cast<double>(top - min);
+            out.push_back(min + std::lround(share * static_cast<double>(loudest - min)));
+        }
+    }
+    return out;
+}
+
 // The ALSA simple mixer: device "default" (the sound server's mixer on
-// PulseAudio and PipeWire) followed by the sound cards. Null when there is
-// no mixer device at all.
+// PulseAudio and PipeWire), listed even while it does not open (the server
+// may start later), followed by the sound cards by their ALSA names. Its
+// calls are time-limited (TimeLimitedMixer).
 std::unique_ptr<Mixer> makeAlsaMixer();

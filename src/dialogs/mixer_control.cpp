@@ -21,11 +21,21 @@ std::optional<int32_t> readRaw(Mixer& mixer, const MixerTarget& target) {
     return elementToRaw(v->value, v->min, v->max);
 }
 
+RememberedLevel* rememberedFor(MixerState& state, const MixerTarget& target) {
+    for (RememberedLevel& r : state.remembered) {
+        if (r.target == target) return &r;
+    }
+    return nullptr;
+}
+
 // Writing a value the mixer already holds would make every client of the
 // sound server redraw ten times a second.
-Step writeVolume(Mixer& mixer, const MixerTarget& target, int32_t raw) {
+Step writeVolume(Mixer& mixer, MixerState& state, const MixerTarget& target, int32_t raw) {
     const std::optional<MixerVolume> v = mixer.volume(target);
     if (!v) return Step::ReadFailed;
+    RememberedLevel* found = rememberedFor(state, target);
+    if (!found) found = &state.remembered.emplace_back(RememberedLevel{target, elementToRaw(v->value, v->min, v->max)});
+    found->set = true;
     const long wanted = rawToElement(raw, v->min, v->max);
     if (v->value == wanted) return Step::Done;
     return mixer.setVolume(target, wanted) ? Step::Done : Step::WriteFailed;
@@ -91,6 +101,19 @@ void pickMixerLines(const MixerState& state, Settings& s, bool withMute) {
     }
 }
 
+int32_t findMixerDevice(Mixer& mixer, Settings& s) {
+    const std::vector<std::string> ids = mixer.deviceIds();
+    if (s.MixerDeviceName.empty()) {
+        if (s.MixerDevice >= 0 && s.MixerDevice < static_cast<int32_t>(ids.size()))
+            s.MixerDeviceName = ids[static_cast<size_t>(s.MixerDevice)];
+        return s.MixerDevice;
+    }
+    const auto at = std::find(ids.begin(), ids.end(), s.MixerDeviceName);
+    if (at == ids.end()) return -1;
+    s.MixerDevice = static_cast<int32_t>(at - ids.begin());
+    return s.MixerDevice;
+}
+
 std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s) {
     struct VolumeLine {
         LiveInt Settings::*number;
@@ -108,14 +131,20 @@ std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s) {
     for (const VolumeLine& v : volumes) {
         const MixerLine* line = lineOf(state, s.*(v.number));
         if (!line) continue;
-        const Step step = writeVolume(mixer, targetOf(*line, device), levelToRaw(v.level));
+        const Step step = writeVolume(mixer, state, targetOf(*line, device), levelToRaw(v.level));
         if (step == Step::Done) continue;
+        // A server that stopped answering in between is no failing line either.
+        if (!mixer.reachable(device)) return {};
         s.*(v.number) = 0;
         return step == Step::ReadFailed ? v.getFailed : v.setFailed;
     }
     if (const MixerLine* line = lineOf(state, s.MixerMute)) {
-        const Step step = writeMute(mixer, *line, targetOf(*line, device), state.muted != 0);
-        if (step != Step::Done) {
+        const MixerTarget target = targetOf(*line, device);
+        const Step step = writeMute(mixer, *line, target, state.muted != 0);
+        if (step == Step::Done) {
+            state.muteLineSet = target;
+        } else {
+            if (!mixer.reachable(device)) return {};
             s.MixerMute = 0;
             return step == Step::ReadFailed ? muteGetFailed : muteSetFailed;
         }
@@ -124,30 +153,32 @@ std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s) {
 }
 
 void rememberMixerLevels(Mixer& mixer, MixerState& state, Settings& s) {
-    struct Remembered {
-        LiveInt Settings::*number;
-        int32_t MixerState::*raw;
-    };
-    for (const Remembered& r : {Remembered{&Settings::MixerLineIn, &MixerState::rememberedLineIn},
-                                Remembered{&Settings::MixerWaveOut, &MixerState::rememberedWaveOut}}) {
-        const MixerLine* line = lineOf(state, s.*(r.number));
+    for (LiveInt Settings::*number : {&Settings::MixerLineIn, &Settings::MixerWaveOut}) {
+        const MixerLine* line = lineOf(state, s.*number);
         if (!line) continue;
-        const std::optional<int32_t> raw = readRaw(mixer, targetOf(*line, state.device));
+        const MixerTarget target = targetOf(*line, state.device);
+        if (rememberedFor(state, target)) continue;
+        const std::optional<int32_t> raw = readRaw(mixer, target);
         if (!raw) {
-            s.*(r.number) = 0;
+            if (mixer.reachable(state.device)) s.*number = 0;
             return;
         }
-        state.*(r.raw) = *raw;
+        state.remembered.push_back({target, *raw});
     }
 }
 
-void restoreMixer(Mixer& mixer, MixerState& state, Settings& s) {
-    const int32_t playVol = s.PlayVol;
-    const int32_t recVol = s.RecVol;
-    s.PlayVol = rawToLevel(state.rememberedLineIn);
-    s.RecVol = rawToLevel(state.rememberedWaveOut);
+void restoreMixer(Mixer& mixer, MixerState& state, const Settings& s) {
+    for (const RememberedLevel& r : state.remembered) {
+        if (!r.set) continue;
+        const std::optional<MixerVolume> v = mixer.volume(r.target);
+        if (!v) continue;
+        // Back through the 0..10000 scale, as the program keeps levels.
+        const long wanted = rawToElement(levelToRaw(rawToLevel(r.raw)), v->min, v->max);
+        if (v->value != wanted) mixer.setVolume(r.target, wanted);
+    }
     if (s.MuteOnExit == 1) state.muted = 1;
-    applyMixer(mixer, state, s);
-    s.PlayVol = playVol;
-    s.RecVol = recVol;
+    if (state.muteLineSet) {
+        const std::optional<bool> on = mixer.switchOn(*state.muteLineSet);
+        if (on && *on == (state.muted != 0)) mixer.setSwitch(*state.muteLineSet, state.muted == 0);
+    }
 }

@@ -35,15 +35,25 @@ void scanMixerLines(Mixer& mixer, int device, MixerState& state);
 // when nothing matches. Without it MixerMute becomes 0. The last match wins.
 void pickMixerLines(const MixerState& state, Settings& s, bool withMute);
 
+// Finds the settings' device again by its ALSA name (MixerDeviceName), as
+// card numbers change when cards come and go; a file without a name keeps
+// its number and gets the name. Returns the device, or -1 when the named one
+// is not there (its lines must then drive no other card).
+int32_t findMixerDevice(Mixer& mixer, Settings& s);
+
 // Writes PlayVol, RecVol and the mute flag to their lines, each only when
 // the mixer holds another value. Empty on success, else the error text; the
-// failing line's number is then 0 and later lines are not touched.
+// failing line's number is then 0 and later lines are not touched. A device
+// that does not answer is left alone: that is no failing line. A line's
+// level before the program first sets it is remembered.
 std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s);
 
 // Reads the two levels found at start; a line that cannot be read is set to
 // 0 and the rest skipped. Silent.
 void rememberMixerLevels(Mixer& mixer, MixerState& state, Settings& s);
 
-// Puts the remembered levels back and, with MuteOnExit, mutes the MixerMute
-// line. PlayVol and RecVol keep the program's values. Silent.
-void restoreMixer(Mixer& mixer, MixerState& state, Settings& s);
+// Puts back the remembered levels of the lines the program set, whatever
+// device and line numbers are in use now, and gives the mute line the
+// program set its state (muted with MuteOnExit). Lines the program never
+// set are not touched. Silent.
+void restoreMixer(Mixer& mixer, MixerState& state, const Settings& s);

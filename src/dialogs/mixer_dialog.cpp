@@ -22,14 +22,17 @@ constexpr const char* noMuteControlMessage = "This slider does not have mute con
 }  // namespace
 
 CMixerDlg::CMixerDlg(AppState& state, Mixer& mixer, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), state_(state), mixer_(mixer), prompts_(prompts) {
+    : QDialog(parent), state_(state), choice_(state.settings), mixer_(mixer), prompts_(prompts) {
     setWindowTitle("Mixer setting");
     setFont(dialogFont());
     buildControls();
+    // The device of the settings is not there now: none is shown chosen,
+    // rather than another card at its old number.
+    if (state_.mixer.device < 0) choice_.MixerDevice = -1;
 
     for (const std::string& name : mixer_.deviceNames())
         list(deviceList)->addItem(QString::fromStdString(name));
-    list(deviceList)->setCurrentIndex(state_.settings.MixerDevice);
+    list(deviceList)->setCurrentIndex(choice_.MixerDevice);
     fillLineLists();
     selectLineNumbers();
 }
@@ -76,9 +79,9 @@ void CMixerDlg::buildControls() {
     // Only the operator's choices count, also choosing the shown entry again.
     connect(list(deviceList), &QComboBox::activated, this, &CMixerDlg::OnDeviceChanged);
     connect(list(lineInList), &QComboBox::activated, this,
-            [this](int i) { state_.settings.MixerLineIn = i; });
+            [this](int i) { choice_.MixerLineIn = i; });
     connect(list(waveOutList), &QComboBox::activated, this,
-            [this](int i) { state_.settings.MixerWaveOut = i; });
+            [this](int i) { choice_.MixerWaveOut = i; });
     connect(list(muteList), &QComboBox::activated, this, &CMixerDlg::OnMuteLineChanged);
 }
 
@@ -90,18 +93,18 @@ QWidget* CMixerDlg::control(int id) const {
 QComboBox* CMixerDlg::list(int id) const { return qobject_cast<QComboBox*>(control(id)); }
 
 void CMixerDlg::fillLineLists() {
-    scanMixerLines(mixer_, state_.settings.MixerDevice, state_.mixer);
+    scanMixerLines(mixer_, choice_.MixerDevice, lines_);
     for (int id : {lineInList, waveOutList, muteList}) {
         QComboBox* box = list(id);
         box->clear();
         box->addItem("None");
-        for (const MixerLine& line : state_.mixer.lines) box->addItem(QString::fromStdString(line.text));
+        for (const MixerLine& line : lines_.lines) box->addItem(QString::fromStdString(line.text));
         box->setCurrentIndex(-1);
     }
 }
 
 void CMixerDlg::selectLineNumbers() {
-    const Settings& s = state_.settings;
+    const Settings& s = choice_;
     list(waveOutList)->setCurrentIndex(s.MixerWaveOut);
     list(lineInList)->setCurrentIndex(s.MixerLineIn);
     list(muteList)->setCurrentIndex(s.MixerMute);
@@ -109,20 +112,20 @@ void CMixerDlg::selectLineNumbers() {
 
 void CMixerDlg::OnDeviceChanged(int index) {
     if (index < 0) return;
-    if (index == state_.settings.MixerDevice) {
+    if (index == choice_.MixerDevice) {
         OnDefault();
         return;
     }
-    state_.settings.MixerDevice = index;
+    choice_.MixerDevice = index;
     fillLineLists();
 }
 
 void CMixerDlg::OnMuteLineChanged(int index) {
-    Settings& s = state_.settings;
+    Settings& s = choice_;
     if (index == 0) {
         s.MixerMute = 0;
     } else {
-        const std::vector<MixerLine>& lines = state_.mixer.lines;
+        const std::vector<MixerLine>& lines = lines_.lines;
         const bool hasMute =
             index <= static_cast<int>(lines.size()) && lines[static_cast<size_t>(index - 1)].hasMute;
         if (hasMute) {
@@ -137,7 +140,20 @@ void CMixerDlg::OnMuteLineChanged(int index) {
 }
 
 void CMixerDlg::OnDefault() {
-    pickMixerLines(state_.mixer, state_.settings, true);
+    pickMixerLines(lines_, choice_, true);
     fillLineLists();
     selectLineNumbers();
+}
+
+void CMixerDlg::commit() {
+    Settings& s = state_.settings;
+    s.MixerLineIn = choice_.MixerLineIn;
+    s.MixerWaveOut = choice_.MixerWaveOut;
+    s.MixerMute = choice_.MixerMute;
+    const std::vector<std::string> ids = mixer_.deviceIds();
+    if (choice_.MixerDevice < 0 || choice_.MixerDevice >= static_cast<int32_t>(ids.size())) return;
+    s.MixerDevice = choice_.MixerDevice;
+    s.MixerDeviceName = ids[static_cast<size_t>(s.MixerDevice)];
+    state_.mixer.lines = lines_.lines;
+    state_.mixer.device = lines_.device;
 }

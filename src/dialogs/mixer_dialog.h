@@ -10,8 +10,9 @@ class Prompts;
 class QComboBox;
 
 // "Mixer setting": the mixer device and the lines of the recording level,
-// the playback level and the mute switch. Edits the settings in place; the
-// caller undoes a Cancel through the settings file.
+// the playback level and the mute switch. The operator's choices stay in the
+// dialog until `commit` puts them into the settings and the running mixer
+// state, so that nothing is applied to a device that is only browsed.
 class CMixerDlg : public QDialog {
     Q_OBJECT
 
@@ -20,6 +21,12 @@ public:
 
     QWidget* control(int id) const;
     QComboBox* list(int id) const;
+
+    // The choices so far (MixerDevice, MixerLineIn, MixerWaveOut, MixerMute).
+    const Settings& choice() const { return choice_; }
+    // After OK: the choices into the settings, the chosen device's lines
+    // into the mixer state.
+    void commit();
 
     void OnDeviceChanged(int index);
     void OnMuteLineChanged(int index);
@@ -31,6 +38,8 @@ private:
     void selectLineNumbers();
 
     AppState& state_;
+    Settings choice_;
+    MixerState lines_;  // of the device shown
     Mixer& mixer_;
     Prompts& prompts_;
     std::map<int, QWidget*> controls_;

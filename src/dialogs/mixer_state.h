@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dialogs/mixer.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,18 @@ struct MixerLine {
     bool hasMute = false;
 };
 
+// A level found on a line before the program set it (raw 0..65535).
+struct RememberedLevel {
+    MixerTarget target;
+    int32_t raw = 0;
+    bool set = false;  // the program has set the line since: it is put back at the end
+};
+
 // Mixer state of the running program (not stored in the settings file).
 struct MixerState {
     std::vector<MixerLine> lines;
-    int32_t device = 0;            // the mixer device the lines belong to
-    int32_t muted = 0;             // the MixerMute line's wanted state
-    int32_t rememberedLineIn = 0;  // raw 0..65535 levels found at start
-    int32_t rememberedWaveOut = 0;
+    int32_t device = 0;  // the mixer device the lines belong to; -1 when it is not there
+    int32_t muted = 0;   // the MixerMute line's wanted state
+    std::vector<RememberedLevel> remembered;
+    std::optional<MixerTarget> muteLineSet;  // the mute line the program set last
 };

@@ -2,6 +2,7 @@
 
 #include "sound/sound_rings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -37,10 +38,25 @@ public:
     virtual void releaseDevice(SoundPair pair) = 0;
     virtual bool deviceExists(SoundPair pair) const = 0;
 
-    CaptureRing& captureRing() { return capture_; }
-    OutputRing& outputRing(SoundPair pair) { return pair == SoundPair::Transmit ? transmit_ : playback_; }
-    OutputRing& playbackRing() { return playback_; }
-    OutputRing& transmitRing() { return transmit_; }
+    // The rings; a backend that hands the calls to another passes on its rings.
+    virtual CaptureRing& captureRing() { return capture_; }
+    virtual OutputRing& playbackRing() { return playback_; }
+    virtual OutputRing& transmitRing() { return transmit_; }
+    OutputRing& outputRing(SoundPair pair) { return pair == SoundPair::Transmit ? transmitRing() : playbackRing(); }
+
+    // Both output rings are one stream: an output that stopped taking samples
+    // fails them together, so that the next command opens it afresh.
+    void failOutputStream(const char* reason) {
+        playbackRing().fail(reason);
+        transmitRing().fail(reason);
+    }
+
+    // Milliseconds of the clock by which a device that stopped moving is
+    // noticed; the test backend's runs only when a test moves it.
+    virtual int64_t steadyMs() const {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 
 protected:
     CaptureRing capture_;

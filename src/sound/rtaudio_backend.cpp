@@ -6,6 +6,7 @@
 #include "sound/rtaudio_backend.h"
 
 #include "sound/rate_guard.h"
+#include "sound/time_limited_audio.h"
 
 #include <RtAudio.h>
 #include <alsa/asoundlib.h>
@@ -16,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -248,6 +250,9 @@ private:
         int32_t rate = 0;
         unsigned ratio = 1;  // device frames per program sample
         StreamRings rings;
+        // Set while the stream is being closed: its callback stops it from
+        // its own thread, which holds the stream's lock between callbacks.
+        std::atomic<bool> closing{false};
     };
 
     static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
@@ -309,6 +314,7 @@ private:
                 // Set while no callback of this direction exists; the stream's
                 // thread is made by openStream.
                 s.rings.clear();
+                s.closing = false;
                 s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
                 if (capture) {
                     inputRatio_ = ratio;
@@ -351,11 +357,23 @@ private:
         }
     }
 
+    // A stop from outside waits for the stream's lock, which RtAudio's
+    // PulseAudio thread holds while a write waits for room, and may not get
+    // it for seconds; stopped by its own callback, the stream sleeps at once.
+    // The stream is then cut, not drained.
+    static void stopFromCallback(Stream& s) {
+        if (!s.audio->isStreamRunning()) return;
+        s.closing = true;
+        for (int i = 0; i < 50 && s.audio->isStreamRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
     void closeStream(Stream& s) {
         if (!s.audio) return;
         const ReportingTo reporting(s.rings);
         try {
-            if (s.audio->isStreamRunning()) s.audio->stopStream();
+            stopFromCallback(s);
+            if (s.audio->isStreamRunning()) s.audio->abortStream();
             if (s.audio->isStreamOpen()) s.audio->closeStream();
         } catch (const RtAudioError&) {
         }
@@ -367,7 +385,7 @@ private:
     static int onInput(void*, void* input, unsigned frames, double, RtAudioStreamStatus, void* user) {
         auto* self = static_cast<RtAudioBackend*>(user);
         reportingStream = &self->input_.rings;
-        if (self->capture_.failed()) return 2;
+        if (self->capture_.failed() || self->input_.closing) return 2;
         if (self->inputGuard_.exceeded(frames, RateGuard::Clock::now())) {
             self->capture_.fail("the sound device delivers samples far faster than its clock");
             return 2;
@@ -397,7 +415,7 @@ private:
         reportingStream = &self->output_.rings;
         const bool tooFast = self->outputGuard_.exceeded(frames, RateGuard::Clock::now());
         if (tooFast) self->output_.rings.fail("the sound device takes samples far faster than its clock");
-        if (tooFast || self->output_.rings.failed()) {
+        if (tooFast || self->output_.rings.failed() || self->output_.closing) {
             std::fill(out, out + 2 * frames, int16_t{0});
             return 2;
         }
@@ -447,4 +465,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> makeRtAudioBackend() { return std::make_unique<RtAudioBackend>(); }
+std::unique_ptr<AudioBackend> makeRtAudioBackend() {
+    return std::make_unique<TimeLimitedAudio>(std::make_shared<RtAudioBackend>());
+}

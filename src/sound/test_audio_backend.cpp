@@ -30,8 +30,7 @@ void TestAudioBackend::failStream(SoundPair pair, const std::string& reason) {
         capture_.fail(reason.c_str());
         return;
     }
-    playback_.fail(reason.c_str());
-    transmit_.fail(reason.c_str());
+    failOutputStream(reason.c_str());
 }
 
 DeviceResult TestAudioBackend::probeDevice(SoundPair pair) {

@@ -37,6 +37,10 @@ public:
     bool bufferExists(SoundPair pair) const { return buffer_[index(pair)]; }
     int64_t clock() const { return clock_; }  // samples the clock has run so far
 
+    // The steady clock the workers judge a stalled device by; still unless moved.
+    std::atomic<int64_t> steadyClockMs{0};
+    int64_t steadyMs() const override { return steadyClockMs; }
+
     // The stream under `pair` dies, as when the sound server goes: every ring
     // on it (both output rings share one stream) fails with `reason`.
     void failStream(SoundPair pair, const std::string& reason);

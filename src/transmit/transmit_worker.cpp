@@ -31,6 +31,8 @@ bool TransmitWorker::poll() {
         if (!startOutput()) return true;
     }
     state = app_.TxState.load();
+    if (isSending(state) && stall_.stalled(audio_.transmitRing().position(), audio_.steadyMs()))
+        audio_.failOutputStream(StallWatch::reason);
     if (isSending(state) && audio_.transmitRing().failed()) {
         fail("Sending stopped: the sound device failed.", audio_.transmitRing().failureReason());
         return true;
@@ -60,6 +62,7 @@ bool TransmitWorker::startOutput() {
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
+    stall_.start(audio_.steadyMs());
     running_ = true;
     return true;
 }

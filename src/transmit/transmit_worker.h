@@ -5,9 +5,12 @@
 #include "app/app_state.h"
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
+#include "sound/stall_watch.h"
 
 // The transmit worker: keeps the 40000-sample transmit ring filled from the
-// keyer, one half at a time, while `TxState` is 1..10.
+// keyer, one half at a time, while `TxState` is 1..10. An output that takes
+// no samples for a second ends the transmission as a failed one: a keyed
+// transmitter must not stay on the air without audio.
 class TransmitWorker {
 public:
     TransmitWorker(AppState& app, AudioBackend& audio, SoundEvents& events);
@@ -28,4 +31,5 @@ private:
     SoundEvents& events_;
     bool running_ = false;
     bool firstHalfNext_ = true;
+    StallWatch stall_;
 };

@@ -122,6 +122,9 @@ bool limitMemoryToWhatIsUsedAndSixtyFourMegabytes() {
 }  // namespace
 
 TEST(Spectrogram, MemoryThatCannotBeHadGivesNoSpectrogram) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports an allocation beyond the limit instead of throwing";
+#endif
     const SampleBuffer b = bufferOf(1000);
     // DecodeSpeed 1 asks for about 530 MB.
     EXPECT_EXIT(std::_Exit(!limitMemoryToWhatIsUsedAndSixtyFourMegabytes() ? 3

@@ -2,8 +2,15 @@
 #include "support/temp_dir.h"
 #include "support/test_signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <future>
 
 namespace {
 
@@ -193,6 +200,72 @@ TEST_F(WavFileTest, LoadingResetsTheMarkers) {
     EXPECT_EQ(target.length, 30);
     EXPECT_EQ(target.blockStart + target.blockEnd + target.pickPos + target.viewStart, 0);
     EXPECT_EQ(target.zoom, 1);
+}
+
+// Bytes this process has read from files so far.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+TEST_F(WavFileTest, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
+    ASSERT_EQ(mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {dir / "pipe.wav", std::filesystem::path("/dev/null")}) {
+        fillBuffer(target, {1, 2, 3});
+        auto loading = std::async(std::launch::async, [&] { return loadWavFile(path, 8000, 100, target); });
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let a reader stuck on the FIFO go, so that the test fails instead of hanging.
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << path << ": opening waited for a writer";
+        }
+        EXPECT_EQ(loading.get(), wavNotRegularFile) << path;
+        EXPECT_EQ(loaded(), (std::vector<int8_t>{1, 2, 3})) << path;
+    }
+}
+
+TEST_F(WavFileTest, AHugeFileIsReadOnlyAsFarAsThePeriodNeeds) {
+    if (bytesReadSoFar() == 0) GTEST_SKIP() << "no read count in /proc/self/io";
+    struct Case {
+        uint32_t fileRate;
+        int32_t sampleRate;
+        bool dataTag;
+        const char* message;
+        int32_t length;
+        size_t byteAtSample4;  // the file byte that sample 4 comes from
+        uint64_t mostBytesRead;
+    };
+    constexpr uint64_t piece = 65536;  // what the reader may read ahead
+    const Case cases[] = {
+        {8000, 8000, true, "", 80000, 4, 80000 + 2 * piece},
+        {32000, 8000, true, "", 80000, 19, 4 * 80000 + 2 * piece},  // the last of four bytes wins
+        {2000, 8000, true, "", 80000, 1, 80000 / 4 + 2 * piece},    // each byte held four times
+        {8000, 8000, false, wavNoData, 0, 0, (1 << 20) + 2 * piece},
+    };
+    for (const Case& c : cases) {
+        // A gigabyte, nearly all of it a hole: streamed data of unknown length.
+        WavSpec w;
+        w.rate = c.fileRate;
+        w.dataLength = 0xFFFFFFFF;
+        if (!c.dataTag) w.dataTag = "junk";
+        w.samples = ramp(1000);
+        writeFile(dir / "huge.wav", build(w));
+        std::filesystem::resize_file(dir / "huge.wav", uint64_t{1} << 30);
+
+        fillBuffer(target, {1, 2, 3});
+        const uint64_t before = bytesReadSoFar();
+        EXPECT_EQ(loadWavFile(dir / "huge.wav", c.sampleRate, 80000, target), c.message) << c.fileRate;
+        const uint64_t read = bytesReadSoFar() - before;
+        EXPECT_LE(read, c.mostBytesRead) << c.fileRate;
+        if (c.length > 0) {
+            ASSERT_EQ(target.length, c.length) << c.fileRate;
+            EXPECT_EQ(loaded()[4], asSample(w.samples[c.byteAtSample4])) << c.fileRate;
+        }
+    }
 }
 
 TEST(OpenTarget, ActiveSideBufferElseFirstEmptyElseTen) {

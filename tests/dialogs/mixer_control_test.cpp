@@ -180,14 +180,22 @@ TEST_F(ThreeLineCard, MuteLineFailures) {
     EXPECT_EQ(s.MixerMute, 0);
 }
 
+// The level remembered for a line, -1 when none is.
+int32_t rememberedRaw(const MixerState& state, const std::string& element, MixerSide side) {
+    for (const RememberedLevel& r : state.remembered) {
+        if (r.target.element == element && r.target.side == side) return r.raw;
+    }
+    return -1;
+}
+
 TEST_F(ThreeLineCard, RestorePutsBackTheLevelsFoundAtStartAndMutesOnExit) {
     pickMixerLines(state, s, false);
     s.MixerMute = 2;
     mixer.value(0, "Line", MixerSide::Capture) = 65535;
     mixer.value(0, "PCM", MixerSide::Playback) = 1000;
     rememberMixerLevels(mixer, state, s);
-    EXPECT_EQ(state.rememberedLineIn, 65535);
-    EXPECT_EQ(state.rememberedWaveOut, 1000);
+    EXPECT_EQ(rememberedRaw(state, "Line", MixerSide::Capture), 65535);
+    EXPECT_EQ(rememberedRaw(state, "PCM", MixerSide::Playback), 1000);
 
     s.PlayVol = 3000;
     s.RecVol = 4000;
@@ -227,7 +235,122 @@ TEST_F(ThreeLineCard, RememberingStopsSilentlyAtAnUnreadableLine) {
     rememberMixerLevels(mixer, state, s);
     EXPECT_EQ(s.MixerLineIn, 0);
     EXPECT_EQ(s.MixerWaveOut, 1);
-    EXPECT_EQ(state.rememberedWaveOut, 0) << "the wave-out line is not read after the failure";
+    EXPECT_EQ(rememberedRaw(state, "PCM", MixerSide::Playback), -1) << "not read after the failure";
+}
+
+TEST_F(ThreeLineCard, OnlyLinesTheProgramSetArePutBackWhateverTheNumbersSayNow) {
+    pickMixerLines(state, s, false);
+    mixer.value(0, "Line", MixerSide::Capture) = 1000;
+    mixer.value(0, "PCM", MixerSide::Playback) = 2000;
+    mixer.value(0, "Line", MixerSide::Playback) = 3000;
+    rememberMixerLevels(mixer, state, s);
+
+    // Remembered but never set (a start that ended early): left alone, even
+    // when the numbers have changed meaning since.
+    s.MixerWaveOut = 2;
+    s.MixerLineIn = 1;
+    restoreMixer(mixer, state, s);
+    EXPECT_EQ(mixer.writes, 0);
+
+    // Set, then the numbers move on: the set lines are the ones put back.
+    pickMixerLines(state, s, false);
+    s.PlayVol = 9000;
+    s.RecVol = 9000;
+    ASSERT_EQ(applyMixer(mixer, state, s), "");
+    s.MixerWaveOut = 2;
+    s.MixerLineIn = 0;
+    restoreMixer(mixer, state, s);
+    EXPECT_EQ(mixer.value(0, "Line", MixerSide::Capture), 996);  // level 152
+    EXPECT_EQ(mixer.value(0, "PCM", MixerSide::Playback), 1998);  // level 305
+    EXPECT_EQ(mixer.value(0, "Line", MixerSide::Playback), 3000) << "never set";
+}
+
+TEST_F(ThreeLineCard, ALineFirstSetLaterIsRememberedBeforeItsFirstWrite) {
+    pickMixerLines(state, s, false);
+    rememberMixerLevels(mixer, state, s);
+    mixer.value(0, "Line", MixerSide::Playback) = 4000;
+    s.MixerWaveOut = 2;  // chosen in the Mixer setting dialog
+    s.RecVol = 10000;
+    ASSERT_EQ(applyMixer(mixer, state, s), "");
+    EXPECT_EQ(mixer.value(0, "Line", MixerSide::Playback), 65535);
+    restoreMixer(mixer, state, s);
+    EXPECT_EQ(mixer.value(0, "Line", MixerSide::Playback), 3997);  // level 610
+}
+
+// A server frozen between the check and the write: refused calls, and the
+// device no longer answers.
+class FreezingMixer : public FakeMixer {
+public:
+    bool setVolume(const MixerTarget&, long) override {
+        answering = false;
+        return false;
+    }
+};
+
+TEST(MixerLines, AServerThatStopsAnsweringMidWayIsNoFailingLine) {
+    FreezingMixer mixer;
+    mixer.devices = {{"default", {playback("Master"), capture("Capture")}}};
+    MixerState state;
+    scanMixerLines(mixer, 0, state);
+    Settings s;
+    pickMixerLines(state, s, false);
+    s.PlayVol = 100;
+    EXPECT_EQ(applyMixer(mixer, state, s), "");
+    EXPECT_EQ(s.MixerLineIn, 2) << "kept for when it answers again";
+    mixer.answering = true;
+    s.MixerLineIn = 2;
+    rememberMixerLevels(mixer, state, s);
+    mixer.answering = false;
+    s.MixerWaveOut = 1;
+    rememberMixerLevels(mixer, state, s);
+    EXPECT_EQ(s.MixerWaveOut, 1) << "an unanswered read at start zeroes nothing";
+}
+
+TEST(MixerBalance, TheLoudestChannelTakesTheLevelAndTheOthersFollowInProportion) {
+    struct Case {
+        std::vector<long> channels;
+        long loudest, min;
+        std::vector<long> expected;
+    };
+    const Case cases[] = {
+        {{65536, 32768}, 16384, 0, {16384, 8192}},  // left full, right half: kept
+        {{1000, 3000}, 6000, 0, {2000, 6000}},      // the louder may be any channel
+        {{20, 20}, 31, 0, {31, 31}},
+        {{0, 0}, 500, 0, {500, 500}},               // silence holds no balance
+        {{-10, 40}, 90, -10, {-10, 90}},            // in proportion above the minimum
+        {{7}, 3, 0, {3}},
+        {{30000, 10000}, 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(balancedVolumes(c.channels, c.loudest, c.min), c.expected);
+}
+
+TEST(MixerDevices, TheSettingsDeviceIsFoundByItsNameWhereverItIsListed) {
+    FakeMixer mixer;
+    mixer.devices = {{"default", {}}, {"USB (hw:CARD=Dongle)", {}, "hw:CARD=Dongle"},
+                     {"Card (hw:CARD=PCH)", {}, "hw:CARD=PCH"}};
+    struct Case {
+        int32_t number;
+        std::string name;
+        int32_t found;
+        std::string nameAfter;
+    };
+    const Case cases[] = {
+        {1, "hw:CARD=PCH", 2, "hw:CARD=PCH"},  // another card came before it
+        {0, "default", 0, "default"},
+        {2, "hw:CARD=Gone", -1, "hw:CARD=Gone"},  // not there: no other card instead
+        {1, "", 1, "hw:CARD=Dongle"},             // a file of an older copy: the number
+        {7, "", 7, ""},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.MixerDevice = c.number;
+        s.MixerDeviceName = c.name;
+        EXPECT_EQ(findMixerDevice(mixer, s), c.found) << c.name;
+        EXPECT_EQ(s.MixerDeviceName, c.nameAfter) << c.name;
+        if (c.found >= 0) {
+            EXPECT_EQ(s.MixerDevice, c.found) << c.name;
+        }
+    }
 }
 
 TEST(MixerLines, NumbersOutsideTheListAndNoMixerAreSkipped) {

@@ -33,6 +33,15 @@ long volumeOf(const char* what) {
 
 long sourceVolume() { return volumeOf("source"); }
 
+// Each channel's volume of the default source, in channel order.
+std::vector<long> sourceChannels() {
+    const QString out = pactl({"get-source-volume", "@DEFAULT_SOURCE@"});
+    std::vector<long> channels;
+    QRegularExpressionMatchIterator it = QRegularExpression(R"(:\s*(\d+)\s*/)").globalMatch(out);
+    while (it.hasNext()) channels.push_back(it.next().captured(1).toLong());
+    return channels;
+}
+
 bool sourceMuted() { return pactl({"get-source-mute", "@DEFAULT_SOURCE@"}).contains("yes"); }
 
 void setSourceVolume(long v) { pactl({"set-source-volume", "@DEFAULT_SOURCE@", QString::number(v)}); }
@@ -110,6 +119,22 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     EXPECT_TRUE(sourceMuted()) << "MuteOnExit";
 }
 
+TEST_F(MixerEndToEndTest, SettingALevelKeepsTheOperatorsBalance) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    const ServerLevelsKept kept;
+    pactl({"set-source-volume", "@DEFAULT_SOURCE@", "40000", "20000"});
+    if (sourceChannels().size() != 2) GTEST_SKIP() << "the default source is not stereo";
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    const MixerTarget capture{0, "Capture", 0, MixerSide::Capture};
+    const std::optional<MixerVolume> before = mixer->volume(capture);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->value, 40000) << "the loudest channel";
+
+    ASSERT_TRUE(mixer->setVolume(capture, 30000));
+    EXPECT_TRUE(waitFor([] { return sourceChannels() == std::vector<long>{30000, 15000}; }))
+        << sourceChannels()[0] << " " << sourceChannels()[1];
+}
+
 }  // namespace
 
 namespace {
@@ -147,6 +172,28 @@ private:
     std::string previous_;
     TempDir dir_;
 };
+
+// The server not up yet at start: "default" keeps its place, so that the
+// device numbers of the cards do not move and a stored MixerDevice means
+// the same device.
+TEST(MixerDevices, DefaultIsListedFirstWhileTheServerIsNotUp) {
+    const TempDir dir;
+    const char* previous = std::getenv("PULSE_SERVER");
+    const std::string saved = previous ? previous : "";
+    setenv("PULSE_SERVER", ("unix:" + (dir / "nothing-here").string()).c_str(), 1);
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_FALSE(mixer->deviceIds().empty());
+    EXPECT_EQ(mixer->deviceIds()[0], "default");
+    EXPECT_EQ(mixer->deviceNames()[0], "default");
+    EXPECT_FALSE(mixer->reachable(0));
+    EXPECT_TRUE(mixer->elements(0).empty());
+    if (previous) {
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    } else {
+        unsetenv("PULSE_SERVER");
+    }
+}
 
 TEST(MixerServerRestart, LevelsAreSetAgainOnARestartedServer) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";

@@ -284,21 +284,21 @@ TEST_F(MixerWindowTest, DialogShowsTheLinesAndRefusesALineWithoutMute) {
             EXPECT_EQ(entries(d->list(1119)),
                       (QStringList{"None", "[Playback] PCM", "[Playback] Line", "[Capture] Line"}));
             EXPECT_EQ(d->list(1114)->currentIndex(), -1) << "a new device's lists show no choice yet";
-            EXPECT_EQ(state.settings.MixerLineIn, 2) << "the numbers stay until chosen";
+            EXPECT_EQ(d->choice().MixerLineIn, 2) << "the numbers stay until chosen";
             choose(d->list(1119), 3);
-            EXPECT_EQ(state.settings.MixerMute, 3);
+            EXPECT_EQ(d->choice().MixerMute, 3);
             choose(d->list(1119), 2);  // [Playback] Line has no switch
             EXPECT_EQ(prompts.messages.back().text, "This slider does not have mute control.");
-            EXPECT_EQ(state.settings.MixerMute, 3);
+            EXPECT_EQ(d->choice().MixerMute, 3);
             EXPECT_EQ(d->list(1119)->currentIndex(), 3);
 
             choose(d->list(1116), 1);  // the shown device again: Default
-            EXPECT_EQ(state.settings.MixerWaveOut, 1);
-            EXPECT_EQ(state.settings.MixerLineIn, 3);
-            EXPECT_EQ(state.settings.MixerMute, 3) << "kept: no playback line with a switch matches";
+            EXPECT_EQ(d->choice().MixerWaveOut, 1);
+            EXPECT_EQ(d->choice().MixerLineIn, 3);
+            EXPECT_EQ(d->choice().MixerMute, 3) << "kept: no playback line with a switch matches";
             EXPECT_EQ(d->list(1114)->currentIndex(), 3);
             choose(d->list(1119), 0);
-            EXPECT_EQ(state.settings.MixerMute, 0);
+            EXPECT_EQ(d->choice().MixerMute, 0);
         },
         true);
     trigger(Cmd::Mixer);
@@ -318,8 +318,8 @@ TEST_F(MixerWindowTest, DialogCancelRestoresTheLinesAndTheSliders) {
             choose(d->list(1114), 0);
             choose(d->list(1118), 0);
             choose(d->list(1119), 2);
-            EXPECT_EQ(state.settings.MixerLineIn, 0);
-            EXPECT_EQ(state.settings.MixerMute, 2);
+            EXPECT_EQ(d->choice().MixerLineIn, 0);
+            EXPECT_EQ(d->choice().MixerMute, 2);
         },
         true);
     trigger(Cmd::Mixer);
@@ -339,6 +339,88 @@ TEST_F(MixerWindowTest, DialogCancelRestoresTheLinesAndTheSliders) {
     EXPECT_EQ(state.mixer.device, 0);
     ASSERT_EQ(state.mixer.lines.size(), 2u);
     EXPECT_EQ(state.mixer.lines[1].text, "[Capture] Capture");
+}
+
+TEST_F(MixerWindowTest, BrowsingInTheDialogSetsNothingThereAndCancelLeavesTheMixerAsItWas) {
+    ASSERT_TRUE(startWith());
+    mixer.value(1, "Line", MixerSide::Capture) = 1234;
+    mixer.value(1, "PCM", MixerSide::Playback) = 4321;
+    whenMixerDialogOpens(
+        [this](CMixerDlg* d) {
+            choose(d->list(1116), 1);
+            choose(d->list(1114), 3);
+            choose(d->list(1118), 1);
+            // The timer and a transmission go on while the dialog is open.
+            captureLevel() = 5;
+            window->onMainTimer();
+            window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 7000, Ctl::RecVolSlider);
+            EXPECT_EQ(captureLevel(), levelToRaw(7000)) << "the confirmed device is still served";
+        },
+        false);
+    trigger(Cmd::Mixer);
+    window->onMainTimer();
+    EXPECT_EQ(mixer.value(1, "Line", MixerSide::Capture), 1234) << "only browsed, never chosen";
+    EXPECT_EQ(mixer.value(1, "PCM", MixerSide::Playback), 4321);
+    window->shutdown(1);
+    EXPECT_EQ(mixer.value(1, "Line", MixerSide::Capture), 1234);
+    EXPECT_EQ(captureLevel(), 1998) << "the level found at start";
+}
+
+TEST_F(MixerWindowTest, AStartThatEndsEarlyTouchesNoLine) {
+    master() = 65535;
+    // The file's numbers belong to the card; the start ends at the templates.
+    EXPECT_FALSE(startWith([](Settings& s) {
+        s.MixerDevice = 1;
+        s.MixerLineIn = 3;
+        s.MixerWaveOut = 2;
+        s.MixerMute = 3;
+        s.TX[2] = "TEST";
+    }));
+    EXPECT_EQ(mixer.writes, 0);
+    EXPECT_EQ(master(), 65535);
+    EXPECT_EQ(captureLevel(), 2000);
+    EXPECT_FALSE(captureMuted());
+}
+
+TEST_F(MixerWindowTest, TheFilesDeviceIsFoundByItsNameWhenTheNumbersMoved) {
+    mixer.devices[1].id = "hw:CARD=PCH";
+    // A USB card came in before the card the file was saved with.
+    mixer.devices.insert(mixer.devices.begin() + 1,
+                         {"Dongle (hw:CARD=Dongle)", {element("PCM", true, false, true), element("Line", false, true, true)},
+                          "hw:CARD=Dongle"});
+    mixer.value(1, "Line", MixerSide::Capture) = 111;
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.MixerDevice = 1;
+        s.MixerDeviceName = "hw:CARD=PCH";
+        s.MixerLineIn = 3;
+        s.MixerWaveOut = 1;
+    }));
+    EXPECT_EQ(state.settings.MixerDevice, 2);
+    EXPECT_EQ(mixer.value(2, "Line", MixerSide::Capture), levelToRaw(5000));
+    EXPECT_EQ(mixer.value(1, "Line", MixerSide::Capture), 111) << "another card";
+    window->shutdown(1);
+    EXPECT_EQ(savedSettings().MixerDevice, 2);
+    EXPECT_EQ(savedSettings().MixerDeviceName, "hw:CARD=PCH");
+}
+
+TEST_F(MixerWindowTest, ADeviceThatIsNotThereGetsNothingAndKeepsItsLines) {
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.MixerDevice = 1;
+        s.MixerDeviceName = "hw:CARD=Gone";
+        s.MixerLineIn = 3;
+        s.MixerWaveOut = 1;
+    }));
+    window->onMainTimer();
+    window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 7000, Ctl::RecVolSlider);
+    EXPECT_EQ(mixer.writes, 0);
+    // The dialog shows no device chosen, not the card now at its old number.
+    whenMixerDialogOpens([](CMixerDlg* d) { EXPECT_EQ(d->list(1116)->currentIndex(), -1); }, true);
+    trigger(Cmd::Mixer);
+    window->onMainTimer();
+    window->shutdown(1);
+    EXPECT_EQ(mixer.writes, 0);
+    EXPECT_EQ(savedSettings().MixerDeviceName, "hw:CARD=Gone");
+    EXPECT_EQ(savedSettings().MixerLineIn, 3);
 }
 
 TEST_F(MainWindowTest, WithoutAMixerNothingIsSetAndNothingReported) {

@@ -79,8 +79,17 @@ bool PrivateSoundServer::start() {
     return true;
 }
 
+void PrivateSoundServer::freeze() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void PrivateSoundServer::thaw() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 void PrivateSoundServer::kill() {
     if (pid_ <= 0) return;
+    thaw();  // a stopped process ends only once it runs
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;

@@ -42,19 +42,6 @@ double processCpuSeconds() {
     return seconds(use.ru_utime) + seconds(use.ru_stime);
 }
 
-// Points the sound layer at another server for the test's lifetime.
-class SoundServerVariable {
-public:
-    explicit SoundServerVariable(const std::string& address) {
-        if (const char* old = std::getenv("PULSE_SERVER")) saved_ = old;
-        setenv("PULSE_SERVER", address.c_str(), 1);
-    }
-    ~SoundServerVariable() { setenv("PULSE_SERVER", saved_.c_str(), 1); }
-
-private:
-    std::string saved_;
-};
-
 bool hasErrorMessage(const ScriptedPrompts& prompts, const std::string& text) {
     for (const auto& m : prompts.messages) {
         if (m.caption == "Error" && m.text == text) return true;
@@ -85,7 +72,8 @@ TEST(SoundServerDeath, RecordingKeepsItsSamplesAndRecordWorksWhenTheServerIsBack
 
     const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();
     auto window = std::make_unique<CMainDlg>(state, prompts, *card);
-    ASSERT_TRUE(window->OnInitDialog()) << (prompts.messages.empty() ? "" : prompts.messages[0].text);
+    ASSERT_TRUE(window->OnInitDialog())
+        << (prompts.messages.empty() ? "" : prompts.messages[0].text + ": " + prompts.messages[0].detail);
     ASSERT_EQ(state.settings.FullDuplex, 1) << "the card did not probe full duplex";
 
     // Side buffer 01: a sweeping tone, played into the sink the recording hears,

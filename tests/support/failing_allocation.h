@@ -13,8 +13,13 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         failNextAllocation = false;
         return nullptr;
     }
-    // As the standard's own version: the plain delete[] frees it.
-    return ::operator new(size, std::nothrow);
+    // As the standard's own version: the array form, which the delete[] of
+    // the caller matches (a plain new freed with delete[] is a mismatch).
+    try {
+        return ::operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // Samples that differ from their neighbours, so a moved stretch is seen.

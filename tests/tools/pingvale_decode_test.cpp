@@ -76,6 +76,7 @@ TEST_F(DecodeToolTest, FaultsGiveOneLineAndExitCode2) {
              {{file(), "--rate", "7999"}, "--rate must lie within 8000..192000"},
              {{file(), "--period", "5"}, "--period must lie within 10..60000"},
              {{dir.path().string()}, "Cannot open WAV file !"},
+             {{"/dev/null"}, "Only regular files can be opened as WAV files !"},
              {{file(), "--from", "999999999"}, "must lie within"},
              {{}, "no file given"},
          }) {

@@ -151,6 +151,44 @@ TEST_F(TransmitWorkerTest, OutputErrorsAreReportedAndEndTheTransmission) {
     }
 }
 
+TEST_F(TransmitWorkerTest, AnOutputThatTakesNoSamplesForASecondEndsTheTransmission) {
+    struct Case {
+        const char* name;
+        bool movedFirst;
+        int64_t stillFor;  // the longest wait that is still no stall
+    };
+    // A stream that was idle may start late (the server's buffering); once
+    // it moved, a second without samples is a stall.
+    for (const Case c : {Case{"while sending", true, 999}, Case{"from the start", false, 4999}}) {
+        events = {};
+        ASSERT_TRUE(audio.createBuffer(SoundPair::Transmit, 8000).ok);
+        start(3);
+        if (c.movedFirst) {
+            // Moving, however long the polls lie apart.
+            for (int i = 0; i < 10; ++i) {
+                audio.steadyClockMs += 900;
+                run(1000, 1000);
+            }
+        }
+        EXPECT_EQ(app.TxState, 3) << c.name;
+
+        // The sound server stops: the cursor stands still while the clock goes on.
+        audio.steadyClockMs += c.stillFor;
+        worker.poll();
+        EXPECT_EQ(app.TxState, 3) << c.name;
+        EXPECT_TRUE(events.errors.empty()) << c.name;
+        audio.steadyClockMs += 1;
+        worker.poll();
+        EXPECT_EQ(events.errors, std::vector<std::string>{"Sending stopped: the sound device failed."}) << c.name;
+        EXPECT_EQ(events.reasons, std::vector<std::string>{"the sound device took no samples for a second"});
+        EXPECT_EQ(events.transmitEnds, 1) << c.name;
+        EXPECT_EQ(app.TxState, 0) << c.name;
+        // The stream is opened afresh by the next command, for both outputs.
+        EXPECT_TRUE(audio.transmitRing().failed()) << c.name;
+        EXPECT_TRUE(audio.playbackRing().failed()) << c.name;
+    }
+}
+
 TEST_F(TransmitWorkerTest, EngineRunsTheTransmitWorkerAndQuitsAllThree) {
     SoundEngine engine(app, audio, events);
     engine.startWorkers();

@@ -1,0 +1,172 @@
+// The sound server stops answering without going away (SIGSTOP) while the
+// window sends: the transmission ends with its message and the transmitter
+// is unkeyed, no device or mixer call holds the window, and once the server
+// goes on, Send works again.
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "dialogs/mixer.h"
+#include "dialogs/mixer_control.h"
+#include "private_sound_server.h"
+#include "sound/rtaudio_backend.h"
+#include "sound/time_limited_audio.h"
+#include "support/scripted_prompts.h"
+#include "support/startable_settings.h"
+#include "support/temp_dir.h"
+#include "transmit/fake_serial_lines.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notices a window thread held inside a call: the server is let go on after
+// a long while, so that the test fails instead of hanging for good.
+class HeldWindowWatch {
+public:
+    explicit HeldWindowWatch(PrivateSoundServer& server)
+        : thread_([this, &server] {
+              while (!done_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  if (Clock::now() - Clock::time_point(Clock::duration(beat_.load())) > std::chrono::seconds(20)) {
+                      held_ = true;
+                      server.thaw();
+                  }
+              }
+          }) {}
+    ~HeldWindowWatch() {
+        done_ = true;
+        thread_.join();
+    }
+    void beat() { beat_ = Clock::now().time_since_epoch().count(); }
+    bool held() const { return held_; }
+
+private:
+    std::atomic<Clock::rep> beat_{Clock::now().time_since_epoch().count()};
+    std::atomic<bool> done_{false};
+    std::atomic<bool> held_{false};
+    std::thread thread_;
+};
+
+std::string allMessages(const ScriptedPrompts& prompts) {
+    std::string all;
+    for (const auto& m : prompts.messages) all += m.text + " (" + m.detail + "); ";
+    return all;
+}
+
+bool hasMessage(const ScriptedPrompts& prompts, const std::string& text) {
+    for (const auto& m : prompts.messages) {
+        if (m.text == text) return true;
+    }
+    return false;
+}
+
+TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    for (int fullDuplex : {1, 0}) {
+        SCOPED_TRACE(fullDuplex ? "full duplex" : "half duplex");
+        TempDir dir;
+        PrivateSoundServer server(dir / "server");
+        ASSERT_TRUE(server.start()) << "pulseaudio did not start";
+        const SoundServerVariable variable(server.address());
+        HeldWindowWatch watch(server);
+        const auto runEventsUntil = [&](const std::function<bool()>& done) {
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            while (!done()) {
+                if (Clock::now() > end) return false;
+                QApplication::processEvents();
+                watch.beat();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return true;
+        };
+
+        // The recording level on the server's own mixer, which a transmission
+        // sets to 0 and gives back.
+        const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+        MixerState lines;
+        scanMixerLines(*mixer, 0, lines);
+        Settings picked;
+        pickMixerLines(lines, picked, false);
+        ASSERT_NE(picked.MixerLineIn, 0) << "no [Capture] line on the server's mixer";
+
+        ScriptedPrompts prompts;
+        AppState state;
+        state.workingDir = dir.path();
+        Settings s = startableSettings(dir.path());
+        s.SampleRate = 8000;
+        s.FullDuplex = fullDuplex;
+        s.TXPort = "ttyUSB0";
+        s.TXDelay = 0;
+        s.MixerLineIn = picked.MixerLineIn;
+        s.PlayVol = 6000;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        FakeSerialLines ptt;
+
+        const std::unique_ptr<AudioBackend> card = makeRtAudioBackend();
+        auto* limited = dynamic_cast<TimeLimitedAudio*>(card.get());
+        ASSERT_NE(limited, nullptr);
+        auto window = std::make_unique<CMainDlg>(state, prompts, *card);
+        window->setSerialLines(ptt);
+        window->setMixer(*mixer);
+        window->setSleepFunction([](int) {});
+        ASSERT_TRUE(window->OnInitDialog())
+        << (prompts.messages.empty() ? "" : prompts.messages[0].text + ": " + prompts.messages[0].detail);
+        ASSERT_EQ(state.settings.FullDuplex, fullDuplex);
+
+        window->button(Ctl::Send1)->click();
+        ASSERT_EQ(state.TxState, 1);
+        ASSERT_TRUE(ptt.linesUp());
+        ASSERT_EQ(state.settings.PlayVol, 0) << "the line-in level is held during the send";
+        const int32_t from = card->transmitRing().position();
+        ASSERT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != from; }))
+            << "no audio went out: " << allMessages(prompts) << " TxState " << state.TxState;
+
+        server.freeze();
+        ASSERT_TRUE(runEventsUntil([&] {
+            return hasMessage(prompts, "Sending stopped: the sound device failed.") && state.TxState == 0 &&
+                   !ptt.linesUp() && window->button(Ctl::Send1)->text() == "Send &1";
+        })) << "the transmitter stayed keyed: " << allMessages(prompts);
+        EXPECT_EQ(state.settings.PlayVol, 6000) << "the held level is given back";
+
+        // A new send while the server is still frozen keys nothing for long:
+        // its device cannot be had, or its output takes nothing again.
+        window->button(Ctl::Send1)->click();
+        watch.beat();
+        EXPECT_TRUE(runEventsUntil([&] { return state.TxState == 0 && !ptt.linesUp(); }));
+        window->button(Ctl::SendStop)->click();
+        watch.beat();
+        window->button(Ctl::Record)->click();
+        watch.beat();
+        window->button(Ctl::Record)->click();
+        watch.beat();
+        EXPECT_FALSE(ptt.linesUp());
+        EXPECT_FALSE(watch.held()) << "a device or mixer call held the window";
+
+        // The server goes on: Send works again.
+        server.thaw();
+        ASSERT_TRUE(runEventsUntil([&] { return !limited->hung(); }));
+        prompts.messages.clear();
+        window->button(Ctl::Send1)->click();
+        ASSERT_EQ(state.TxState, 1) << (prompts.messages.empty() ? "" : prompts.messages.back().text + ": " +
+                                                                       prompts.messages.back().detail);
+        EXPECT_TRUE(ptt.linesUp());
+        const int32_t again = card->transmitRing().position();
+        EXPECT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != again; }));
+        window->button(Ctl::SendStop)->click();
+        EXPECT_FALSE(ptt.linesUp());
+
+        window->shutdown(0);
+        window.reset();
+    }
+}
+
+}  // namespace
