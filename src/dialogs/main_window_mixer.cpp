@@ -42,7 +42,7 @@ bool CMainDlg::startMixer() {
         scanMixerLines(*mixer_, findMixerDevice(*mixer_, s), state_.mixer);
         Settings lines = s;
         rememberMixerLevels(*mixer_, state_.mixer, lines);
-        rememberHeldLevelOverMute(state_.mixer, state_.lineInHeldByLastRun);
+        rememberHeldLevelOverMute(state_.mixer, s, state_.lineInHeldByLastRun);
     }
     button(Ctl::Mute)->setChecked(false);
     state_.mixer.muted = 0;

@@ -167,6 +167,11 @@ void rememberMixerLevels(Mixer& mixer, MixerState& state, Settings& s) {
     }
 }
 
+RememberedLevel* rememberedLevelOfLine(MixerState& state, int32_t number) {
+    const MixerLine* line = lineOf(state, number);
+    return line ? rememberedFor(state, targetOf(*line, state.device)) : nullptr;
+}
+
 void restoreMixer(Mixer& mixer, MixerState& state, const Settings& s) {
     for (const RememberedLevel& r : state.remembered) {
         if (!r.set) continue;

@@ -52,6 +52,9 @@ std::string applyMixer(Mixer& mixer, MixerState& state, Settings& s);
 // 0 and the rest skipped. Silent.
 void rememberMixerLevels(Mixer& mixer, MixerState& state, Settings& s);
 
+// The level remembered for the line `number` names, if any.
+RememberedLevel* rememberedLevelOfLine(MixerState& state, int32_t number);
+
 // Puts back the remembered levels of the lines the program set, whatever
 // device and line numbers are in use now, and gives the mute line the
 // program set its state (muted with MuteOnExit). Lines the program never

@@ -38,7 +38,8 @@ int32_t heldLineInLevelOf(const std::string& note) {
     return level >= 0 && level <= 10000 ? level : -1;
 }
 
-void rememberHeldLevelOverMute(MixerState& mixer, int32_t heldByLastRun) {
-    if (heldByLastRun != -1 && mixer.rememberedLineIn == 0)
-        mixer.rememberedLineIn = levelToRaw(heldByLastRun);
+void rememberHeldLevelOverMute(MixerState& mixer, const Settings& s, int32_t heldByLastRun) {
+    if (heldByLastRun == -1) return;
+    RememberedLevel* lineIn = rememberedLevelOfLine(mixer, s.MixerLineIn);
+    if (lineIn && lineIn->raw == 0) lineIn->raw = levelToRaw(heldByLastRun);
 }

@@ -33,4 +33,4 @@ int32_t heldLineInLevelOf(const std::string& note);
 // A line-in found at 0 at start, when the last run ended holding a level, is
 // that run's mute and not the operator's: the held level is remembered
 // instead, so the end of this run gives it back.
-void rememberHeldLevelOverMute(MixerState& mixer, int32_t heldByLastRun);
+void rememberHeldLevelOverMute(MixerState& mixer, const Settings& s, int32_t heldByLastRun);

@@ -199,6 +199,7 @@ TEST_F(MixerWindowTest, ALineInLeftMutedByARunThatEndedWhileSendingGetsTheHeldLe
              {"set again since", 3000, 6500, levelToRaw(rawToLevel(3000))},
          }) {
         SCOPED_TRACE(c.name);
+        state.mixer = {};  // each case is a run of its own
         captureLevel() = c.foundAtStart;
         state.lineInHeldByLastRun = c.heldByLastRun;
         ASSERT_TRUE(startWith([](Settings& s) { s.PlayVol = 4000; }));
