@@ -66,7 +66,14 @@ const std::vector<SettingsField>& settingsFields() {
 }
 
 const std::vector<ExtraSettingsField>& extraSettingsFields() {
-    static const std::vector<ExtraSettingsField> fields = {};
+    static const std::vector<ExtraSettingsField> fields = {
+        {number("Envelope", &Settings::Envelope), "1"},
+        {number("PingsWindowOpen", &Settings::PingsWindowOpen), "0"},
+        {number("PingsWindowX", &Settings::PingsWindowX), "0"},
+        {number("PingsWindowY", &Settings::PingsWindowY), "0"},
+        {number("PingsWindowWidth", &Settings::PingsWindowWidth), "0"},
+        {number("PingsWindowHeight", &Settings::PingsWindowHeight), "0"},
+    };
     return fields;
 }
 
