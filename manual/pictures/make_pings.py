@@ -26,3 +26,17 @@ w = wave.open("pings.wav", "wb")
 w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
 w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(v)))) for v in s))
 w.close()
+
+# A steady tone between two pings, for the pictures of the envelope view:
+# 2000 Hz from 1.2 s to 3.2 s over the same noise.
+random.seed(11)
+n = rate * 4
+s = [random.gauss(0, 300) for _ in range(n)]
+for i in range(int(1.2 * rate), int(3.2 * rate)):
+    s[i] += 6000 * math.sin(2 * math.pi * 2000 * i / rate)
+for start, amp, length in [(int(0.3 * rate), 14000, 12000), (int(3.4 * rate), 11000, 9000)]:
+    ping(start, amp, length)
+w = wave.open("tone.wav", "wb")
+w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(v)))) for v in s))
+w.close()

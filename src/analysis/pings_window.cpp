@@ -13,7 +13,7 @@
 namespace {
 
 const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "Text"};
-const int columnWidths[LogColumns] = {78, 56, 44, 54, 58, 200};
+const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 200};
 
 }  // namespace
 

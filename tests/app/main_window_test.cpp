@@ -77,7 +77,9 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyDirectoryUsesTheDefaultsAndExitSavesTh
     EXPECT_EQ(prompts.exitQuestions, 0);
     const std::string saved = readFile(dir / "pingvale.ini");
     EXPECT_EQ(saved, formatSettingsFile(confirmedDefaultsIn(dir.path())));
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 56);
+    // The 56 lines, then the keys added beside them.
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'),
+              static_cast<long>(settingsFieldCount + extraSettingsFields().size()));
 }
 
 TEST_F(MainWindowTest, EveryControlStandsAtItsPlaceWithItsCaption) {
