@@ -19,6 +19,7 @@ void LivePingSearch::begin(const PingSearch& search, int32_t loopLength, int32_t
     at_ = std::clamp(from, 0, std::max(loopLength - 1, 0));
     finder_ = loopLength > 0 ? std::make_unique<PingFinder>(search, loopLength) : nullptr;
     lastLook_ = now.steady;
+    heard_ = false;
     origins_.clear();
 }
 
@@ -41,9 +42,23 @@ std::vector<LivePing> LivePingSearch::end(std::span<const int8_t> loop, int32_t 
     return found;
 }
 
+bool LivePingSearch::skipLeadingSilence(std::span<const int8_t> loop, int32_t to) {
+    if (heard_) return true;
+    for (int32_t i = at_; i != to; i = (i + 1) % loopLength_) {
+        if (loop[static_cast<size_t>(i)] != 0) {
+            at_ = i;
+            heard_ = true;
+            return true;
+        }
+    }
+    at_ = to;
+    return false;
+}
+
 std::vector<LivePing> LivePingSearch::take(std::span<const int8_t> loop, int32_t to, LookTime now) {
     lastLook_ = now.steady;
-    if (to == at_) return {};
+    if (static_cast<int64_t>(loop.size()) < loopLength_) return {};
+    if (to == at_ || !skipLeadingSilence(loop, to) || to == at_) return {};
     std::vector<Ping> pings = finder_->feed(loop, at_, to);
     at_ = to;
     observe(now);

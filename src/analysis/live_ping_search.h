@@ -13,6 +13,10 @@
 // Buffer, looked at from the window thread's timer: each look takes what was
 // written since the last one. Off the audio path: the capture worker never
 // waits for it, and it reads only samples the capture has finished with.
+// The search begins with the first sound: a recording that opens with
+// digital silence (a source that has not started yet) would teach the
+// finder a noise of nothing, and the noise that follows would count as one
+// long ping.
 
 // When a look happens: a steady clock for what passed between looks, and
 // the local time of day (seconds after midnight) for what the list shows.
@@ -44,6 +48,8 @@ public:
 
 private:
     std::vector<LivePing> take(std::span<const int8_t> loop, int32_t to, LookTime now);
+    // Moves past the silence before the first sound; false while all was silent.
+    bool skipLeadingSilence(std::span<const int8_t> loop, int32_t to);
     std::vector<LivePing> timed(std::vector<Ping> pings, LookTime now) const;
     void observe(LookTime now);
 
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<PingFinder> finder_;
     int32_t loopLength_ = 0;
     int32_t at_ = 0;
+    bool heard_ = false;  // a sound came since the recording began
     double lastLook_ = 0;
     // For each recent look, when on the steady clock the stream's first
     // sample would have been heard if the newest sample came in just then:

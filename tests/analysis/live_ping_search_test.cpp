@@ -157,6 +157,34 @@ TEST(LivePingSearch, APingStillGoingWhenTheRecordingStopsIsListed) {
     EXPECT_NEAR(static_cast<double>(r.reported()[0].live.ping.streamStart - truth[0].start) / rate, 0, 0.03);
 }
 
+// A recording started before its source plays opens with digital silence;
+// the noise that follows is no ping.
+TEST(LivePingSearch, SilenceBeforeTheFirstSoundTeachesTheSearchNothing) {
+    std::vector<SimulatedPing> truth;
+    std::vector<int8_t> samples = simulate(strongPings(3, 8, 31), &truth);
+    const int32_t silence = 2 * rate;
+    samples.insert(samples.begin(), static_cast<size_t>(silence), int8_t{0});
+    Recording r(std::move(samples), 20 * rate);
+    r.runUntil(11);
+    r.stop();
+    ASSERT_FALSE(r.reported().empty());
+    for (const Reported& found : r.reported()) {
+        const Ping& p = found.live.ping;
+        const bool planted = std::any_of(truth.begin(), truth.end(), [&](const SimulatedPing& t) {
+            return std::abs(p.start - (silence + t.start)) <= rate * 3 / 100;
+        });
+        EXPECT_TRUE(planted) << "a ping at " << p.start << ", " << p.snrDb << " dB, "
+                             << (p.streamEnd - p.streamStart) * 1000 / rate << " ms";
+    }
+    size_t strong = 0;
+    for (const Reported& found : r.reported()) strong += found.live.ping.snrDb >= 10;
+    EXPECT_EQ(strong, truth.size());
+    // Its times count from when the sound began, not from the silence.
+    for (const Reported& found : r.reported()) {
+        EXPECT_NEAR(found.live.clockSeconds, noon + static_cast<double>(found.live.ping.start) / rate, 0.1);
+    }
+}
+
 TEST(LivePingSearch, NothingIsSearchedBeforeItBegins) {
     LivePingSearch search;
     std::vector<int8_t> loop(1000);
