@@ -1,5 +1,5 @@
 #include "analysis/live_ping_search.h"
-#include "meteor_sim.h"
+#include "support/simulated_pings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,6 @@ constexpr double noon = 12 * 3600;
 // A block reaches the loop this long after its last sample was heard.
 constexpr double deliverySeconds = 0.02;
 constexpr double tickSeconds = 0.1;
-
-MeteorSimOptions strongPings(int pings, double seconds, uint64_t seed) {
-    MeteorSimOptions o;
-    o.text = "QZ3RTW QZ7XK <";
-    o.rate = rate;
-    o.seconds = seconds;
-    o.pings = pings;
-    o.snrMin = 14;
-    o.snrMax = 20;
-    o.decayMinMs = o.decayMaxMs = 200;
-    o.offsetHz = 50;
-    o.noise = 6;
-    o.seed = seed;
-    return o;
-}
 
 struct Reported {
     LivePing live;
@@ -97,7 +82,7 @@ const Reported* nearest(const std::vector<Reported>& found, const SimulatedPing&
 
 // Through a ten-second loop that the recording runs round four times.
 TEST(LivePingSearch, PingsComeWithinHalfASecondOfTheirEndAtTheTimeTheyWereHeard) {
-    const MeteorSimOptions o = strongPings(8, 40, 21);
+    const MeteorSimOptions o = strongPings(rate, 8, 40, 21);
     std::vector<SimulatedPing> truth;
     Recording r(simulate(o, &truth), 10 * rate);
     r.runUntil(41);
@@ -123,8 +108,8 @@ TEST(LivePingSearch, PingsComeWithinHalfASecondOfTheirEndAtTheTimeTheyWereHeard)
 // before the window hears of it: that is no new stretch to search.
 TEST(LivePingSearch, APlaceThatCouldNotHaveBeenReachedEndsTheSearch) {
     const int32_t loopLength = 10 * rate;
-    MeteorSimOptions quiet = strongPings(0, 10, 3);
-    MeteorSimOptions loud = strongPings(1, 10, 4);
+    MeteorSimOptions quiet = strongPings(rate, 0, 10, 3);
+    MeteorSimOptions loud = strongPings(rate, 1, 10, 4);
     std::vector<SimulatedPing> planted;
     const std::vector<int8_t> older = simulate(loud, &planted);
     ASSERT_EQ(planted.size(), 1u);
@@ -143,7 +128,7 @@ TEST(LivePingSearch, APlaceThatCouldNotHaveBeenReachedEndsTheSearch) {
 }
 
 TEST(LivePingSearch, APingStillGoingWhenTheRecordingStopsIsListed) {
-    MeteorSimOptions o = strongPings(1, 6, 8);
+    MeteorSimOptions o = strongPings(rate, 1, 6, 8);
     o.decayMinMs = o.decayMaxMs = 2000;  // a long trail
     std::vector<SimulatedPing> truth;
     Recording r(simulate(o, &truth), 10 * rate);
@@ -161,7 +146,7 @@ TEST(LivePingSearch, APingStillGoingWhenTheRecordingStopsIsListed) {
 // the noise that follows is no ping.
 TEST(LivePingSearch, SilenceBeforeTheFirstSoundTeachesTheSearchNothing) {
     std::vector<SimulatedPing> truth;
-    std::vector<int8_t> samples = simulate(strongPings(3, 8, 31), &truth);
+    std::vector<int8_t> samples = simulate(strongPings(rate, 3, 8, 31), &truth);
     const int32_t silence = 2 * rate;
     samples.insert(samples.begin(), static_cast<size_t>(silence), int8_t{0});
     Recording r(std::move(samples), 20 * rate);

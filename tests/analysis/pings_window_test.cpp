@@ -4,8 +4,8 @@
 #include "analysis/pings_controller.h"
 #include "analysis/pings_window.h"
 #include "app/settings_file.h"
-#include "meteor_sim.h"
 #include "support/main_window_fixture.h"
+#include "support/simulated_pings.h"
 #include "support/startable_settings.h"
 #include "support/test_signals.h"
 #include "view/view_style.h"
@@ -25,18 +25,7 @@ namespace {
 constexpr int32_t rate = 22050;
 
 std::vector<int8_t> simulatedPings(int pings, double seconds, uint64_t seed, std::vector<SimulatedPing>* truth) {
-    MeteorSimOptions o;
-    o.text = "QZ3RTW QZ7XK <";
-    o.rate = rate;
-    o.seconds = seconds;
-    o.pings = pings;
-    o.snrMin = 15;
-    o.snrMax = 20;
-    o.decayMinMs = o.decayMaxMs = 250;
-    o.offsetHz = 30;
-    o.noise = 6;
-    o.seed = seed;
-    return simulate(o, truth);
+    return simulate(strongPings(rate, pings, seconds, seed), truth);
 }
 
 class PingsWindowTest : public MainWindowTest {

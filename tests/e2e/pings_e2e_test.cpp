@@ -6,9 +6,9 @@
 #include "analysis/pings_window.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
-#include "meteor_sim.h"
 #include "sound/rtaudio_backend.h"
 #include "support/scripted_prompts.h"
+#include "support/simulated_pings.h"
 #include "support/startable_settings.h"
 #include "support/temp_dir.h"
 #include "view/view_style.h"
@@ -44,16 +44,7 @@ TEST(PingsEndToEnd, PingsPlayedIntoTheSinkAreListedTickedAndShownFromTheList) {
     if (std::system("command -v paplay >/dev/null") != 0) GTEST_SKIP() << "needs paplay";
 
     TempDir dir;
-    MeteorSimOptions sim;
-    sim.text = "QZ3RTW QZ7XK <";
-    sim.rate = rate;
-    sim.seconds = 9;
-    sim.pings = 3;
-    sim.snrMin = 16;
-    sim.snrMax = 20;
-    sim.decayMinMs = sim.decayMaxMs = 250;
-    sim.offsetHz = 30;
-    sim.noise = 8;
+    MeteorSimOptions sim = strongPings(rate, 3, 9, 77);
     // The recording begins a second into the file, amid the noise, as with
     // a receiver; the first ping comes a few seconds in.
     std::vector<SimulatedPing> truth;
