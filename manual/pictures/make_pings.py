@@ -26,3 +26,17 @@ w = wave.open("pings.wav", "wb")
 w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
 w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(v)))) for v in s))
 w.close()
+
+# A steady tone between two pings, for the pictures of the envelope view:
+# 2000 Hz from 2 s to 6 s over the same noise, pings at 0.5 s and 6.8 s.
+random.seed(11)
+n = rate * 8
+s = [random.gauss(0, 300) for _ in range(n)]
+for i in range(int(2.0 * rate), int(6.0 * rate)):
+    s[i] += 6000 * math.sin(2 * math.pi * 2000 * i / rate)
+for start, amp, length in [(int(0.5 * rate), 14000, 12000), (int(6.8 * rate), 11000, 9000)]:
+    ping(start, amp, length)
+w = wave.open("tone.wav", "wb")
+w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+w.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(v)))) for v in s))
+w.close()

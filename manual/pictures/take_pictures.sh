@@ -28,7 +28,10 @@ for w in $(xdotool search --onlyvisible --name 'Pingvale'); do
   if [ "$WIDTH" -gt "$best" ]; then best=$WIDTH; win=$w; fi
 done
 eval "$(xdotool getwindowgeometry --shell "$win")"
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 1; }
+click() {  # window pixels of the main window
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 1
+}
 
 click 26 71  # Record
 for _ in 1 2 3; do paplay --device=radio "$PINGS"; done
@@ -58,5 +61,62 @@ dlg=$(xdotool search --onlyvisible --name 'Mixer setting' | head -1)
 grab "$dlg" mixer-setting
 xdotool key Escape
 sleep 1
+
+# The Pings window beside the main window, after simulated pings were heard,
+# with one row clicked.
+xdotool windowfocus --sync "$win"
+sleep 1
+xdotool key ctrl+f
+sleep 2
+"$SIM" practice.wav --text "QZ3RTW QZ7XK <" --seconds 25 --pings 7 --snr-min 8 --snr-max 20 \
+  --decay-min 80 --decay-max 300 --seed 16 >/dev/null
+click 26 71  # Record
+paplay --device=radio practice.wav
+sleep 1
+click 26 71  # Record again: stop
+pings=$(xdotool search --onlyvisible --name 'Pingvale Pings' | head -1)
+eval "$(xdotool getwindowgeometry --shell "$pings")"
+px=$X; py=$Y; pw=$WIDTH; ph=$HEIGHT
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove $((px + 150)) $((py + 34 + 18 * 4)) click 1  # a strong one, read well
+sleep 2
+import -window root -crop "$((px + pw))x$((Y + HEIGHT > py + ph ? Y + HEIGHT : py + ph))+0+0" +repage "$OUT/pings-window.png"
+xdotool key Escape
+sleep 1
+
+# The wave view of a steady tone between pings, with Envelope on and off,
+# in a loop of 10 s that the tone fills.
+view() {  # picture name: the wave view alone
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root -crop "445x173+$((X + 170))+$((Y + 40 + menu))" +repage "$OUT/$1.png"
+}
+options() {  # opens Options; X and Y are then the dialog's
+  xdotool windowfocus --sync "$win"
+  sleep 1
+  xdotool key ctrl+p
+  sleep 3
+  local opt
+  opt=$(xdotool search --onlyvisible --name 'Pingvale Options' | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$opt")"
+}
+record_tone() {
+  click 26 71
+  paplay --device=radio "$TONE"
+  sleep 1
+  click 26 71
+}
+menu=$(($(xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p') - 433))
+options
+xdotool mousemove $((X + 139)) $((Y + 216)) click 1 key ctrl+a type 10  # Period
+xdotool key Return
+sleep 3
+record_tone
+view envelope
+options
+xdotool mousemove $((X + 90)) $((Y + 274)) click 1  # Envelope off
+xdotool key Return
+sleep 3
+record_tone
+view dots
 kill $pid; wait $pid 2>/dev/null
 rm -rf "$work"

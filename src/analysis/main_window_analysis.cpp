@@ -3,6 +3,7 @@
 #include "analysis/analyze_trace.h"
 #include "analysis/decode_dialog.h"
 #include "analysis/morse_decoder.h"
+#include "analysis/pings_controller.h"
 #include "app/main_window.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,7 @@ void CMainDlg::OnDecode() {
     result->setText(QString::fromStdString(bracketed(r.text)));
     result->setEnabled(true);
     menuBar()->update();
+    pings_->decoded(r.text);
     returnFocus();
 }
 

@@ -74,6 +74,7 @@ enum class Cmd : int {
     DecodeResult = 32795,
     DecodeSettings = 32796,
     Mixer = 32797,
+    Pings = 32810,  // Tools, "Pings..."
 };
 
 inline constexpr int cmd(Cmd c) { return static_cast<int>(c); }

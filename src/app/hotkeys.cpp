@@ -62,6 +62,10 @@ constexpr std::array<Hotkey, 72> mainSet = [] {
     return t;
 }();
 
+constexpr std::array<Hotkey, 1> extraSet{{
+    {HkPings, Qt::Key_F, KeyMods::Ctrl},
+}};
+
 constexpr std::array<Hotkey, 4> editSet{{
     {HkEditEnter, Qt::Key_Return, KeyMods::None},
     {HkEditTab, Qt::Key_Tab, KeyMods::None},
@@ -87,6 +91,8 @@ quint32 digitRowKeyCode(int key) { return key == Qt::Key_0 ? 19 : 9 + static_cas
 }  // namespace
 
 std::span<const Hotkey> mainHotkeys() { return mainSet; }
+
+std::span<const Hotkey> extraHotkeys() { return extraSet; }
 
 std::span<const Hotkey> editHotkeys() { return editSet; }
 

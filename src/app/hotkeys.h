@@ -59,6 +59,9 @@ enum HotkeyId : int {
     HkCtrlI = 2071,
     HkM = 2072,
 
+    // Keys of the features added beside the table's 72.
+    HkPings = 2073,  // Ctrl+F: the Pings window
+
     // While one of the edit fields has the focus.
     HkEditEnter = 3001,
     HkEditTab = 3002,
@@ -80,6 +83,10 @@ struct Hotkey {
 
 // The 72 keys 2001..2072, in id order.
 std::span<const Hotkey> mainHotkeys();
+
+// The keys beyond the 72, for the windows added beside the table's
+// commands; none is a key of the table.
+std::span<const Hotkey> extraHotkeys();
 
 // The four keys 3001..3004 that lead out of an edit field.
 std::span<const Hotkey> editHotkeys();

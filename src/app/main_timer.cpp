@@ -1,5 +1,6 @@
 // Timer 1: every 100 ms the hotkeys, the per-second work (scheduler, clock),
 // the wave view's share and the mixer levels.
+#include "analysis/pings_controller.h"
 #include "app/main_window.h"
 #include "view/clock_render.h"
 
@@ -39,6 +40,7 @@ void CMainDlg::onMainTimer() {
     if (shutDown_) return;
     secondTick(1);
     if (shutDown_) return;  // a scheduled command may have ended the program
+    pings_->onTick();
     updateViewOnTick();
 
     reapplyMixerLevels();

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include <algorithm>
+#include "analysis/pings_controller.h"
 #include "app/about_dialog.h"
 #include "app/start_first.h"
 #include "resources/program_icon.h"
@@ -46,6 +47,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectEditingCommands();
     connectKeyCommands();
     connectMixerCommands();
+    pings_ = std::make_unique<PingsController>(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -29,6 +29,7 @@ class SerialLines;
 class Mixer;
 class ToolLauncher;
 class QDialog;
+class PingsController;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -132,7 +133,9 @@ public:
     void OnOpen();
     void OnSaveAs();
 
-    // Signal analysis: decoding, the Analyze trace and the Decode settings.
+    // Signal analysis: decoding, the Analyze trace and the Decode settings;
+    // the live ping search, the Pings window and the ticks of the view.
+    PingsController& pings() { return *pings_; }
     void OnDecode();
     void OnAnalyze();
     void OpenDecodeSettings(bool fromButton);
@@ -150,7 +153,8 @@ public:
     void OnAutoPeriod();
     void OnPttActive();
 
-    // Keyboard commands and the focus holder.
+    // Keyboard commands and the focus holder; Enter keeps the block.
+    void keepBlockInEmptyBuffer();
     void registerHotkeys();
     void releaseHotkeys();
     bool hotkeysRegistered() const;
@@ -237,7 +241,6 @@ private:
     std::optional<int> hotkeyFor(const QWidget* receiver, const QKeyEvent& key) const;
     void dispatchHotkey(int id);
     bool editHasFocus() const;
-    void keepBlockInEmptyBuffer();
     void markSpaceBlock();
     void stopForEdit();
     void applyEdit(bool succeeded);
@@ -296,6 +299,7 @@ private:
     std::function<void(int ms)> sleepMs_;
     int32_t lastPeriodIndex_ = -1;
     std::filesystem::path programDir_;
+    std::unique_ptr<PingsController> pings_;  // its window goes before the main window
 
     friend class MainWindowLayout;
 };

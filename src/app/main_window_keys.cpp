@@ -91,7 +91,7 @@ constexpr MenuKey menuKeys[] = {
     {HkCtrlO, Cmd::Open},           {HkCtrlS, Cmd::SaveAs},        {HkCtrlP, Cmd::Options},
     {HkCtrlV, Cmd::ChangeVolume},   {HkCtrlDelete, Cmd::ClearAll}, {HkCtrlM, Cmd::PlaybackMixer},
     {HkCtrlR, Cmd::RecordingMixer}, {HkCtrlC, Cmd::Colors},        {HkCtrlD, Cmd::DecodeSettings},
-    {HkCtrlI, Cmd::Mixer},
+    {HkCtrlI, Cmd::Mixer},        {HkPings, Cmd::Pings},
 };
 
 struct FocusKey {
@@ -170,7 +170,8 @@ std::optional<int> CMainDlg::hotkeyFor(const QWidget* receiver, const QKeyEvent&
         return ::hotkeyFor(editHotkeys(), key.key(), key.modifiers());
     }
     if (!hotkeysRegistered_ || inMenuLoop_) return std::nullopt;
-    return ::hotkeyFor(mainHotkeys(), key.key(), key.modifiers(), key.nativeScanCode());
+    if (const auto id = ::hotkeyFor(mainHotkeys(), key.key(), key.modifiers(), key.nativeScanCode())) return id;
+    return ::hotkeyFor(extraHotkeys(), key.key(), key.modifiers(), key.nativeScanCode());
 }
 
 void CMainDlg::dispatchHotkey(int id) {

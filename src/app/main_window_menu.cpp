@@ -57,6 +57,8 @@ void CMainDlg::buildMenu() {
     QMenu* tools = bar->addMenu("Too&ls");
     addItem(tools, {cmd(Cmd::PlaybackMixer), "Playback mixer\tCtrl+M"}, commands_);
     addItem(tools, {cmd(Cmd::RecordingMixer), "Recording mixer\tCtrl+R"}, commands_);
+    tools->addSeparator();
+    addItem(tools, {cmd(Cmd::Pings), "Pings...\tCtrl+F"}, commands_);
 
     QAction* decode = bar->addAction("&Decode");
     decode->setObjectName(QString("cmd%1").arg(cmd(Cmd::DecodeMenu)));

@@ -1,4 +1,5 @@
 // Start-up and shutdown sequences, and the settings file with its messages.
+#include "analysis/pings_controller.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/settings_ranges.h"
@@ -74,6 +75,7 @@ bool CMainDlg::OnInitDialog() {
     OnGenerateTxTexts();
     updateTitle();
     control(Ctl::ViewLabel)->setFocus(Qt::OtherFocusReason);
+    pings_->restoreWindow();
     return true;
 }
 

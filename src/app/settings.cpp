@@ -68,6 +68,12 @@ const std::vector<SettingsField>& settingsFields() {
 const std::vector<ExtraSettingsField>& extraSettingsFields() {
     static const std::vector<ExtraSettingsField> fields = {
         {text("MixerDeviceName", &Settings::MixerDeviceName, 101), ""},
+        {number("Envelope", &Settings::Envelope), "1"},
+        {number("PingsWindowOpen", &Settings::PingsWindowOpen), "0"},
+        {number("PingsWindowX", &Settings::PingsWindowX), "0"},
+        {number("PingsWindowY", &Settings::PingsWindowY), "0"},
+        {number("PingsWindowWidth", &Settings::PingsWindowWidth), "0"},
+        {number("PingsWindowHeight", &Settings::PingsWindowHeight), "0"},
     };
     return fields;
 }

@@ -61,6 +61,12 @@ struct Settings {
     // Settings of the features added beside the 56 lines; each has a row in
     // extraSettingsFields().
     std::string MixerDeviceName;  // MixerDevice by its ALSA name ("default", "hw:CARD=PCH")
+    LiveInt Envelope;           // the wave view draws each column's extent instead of dots
+    LiveInt PingsWindowOpen;    // the Pings window was open when the settings were saved
+    LiveInt PingsWindowX;       // its place on the screen; a width of 0 means never placed
+    LiveInt PingsWindowY;
+    LiveInt PingsWindowWidth;
+    LiveInt PingsWindowHeight;
 
     bool operator==(const Settings& other) const;
 };

@@ -76,6 +76,7 @@ int CMainDlg::runOptions() {
     showPttActive();
     OnGenerateTxTexts();
     refreshPanel();
+    drawWave();  // the emptied Main Buffer, in the view style chosen
     updateTitle();
     registerHotkeys();
     returnFocus();

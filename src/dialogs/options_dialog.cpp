@@ -29,6 +29,7 @@ enum Id {
     FullDuplexCheck = 1097,
     ReverseAudioCheck = 1098,
     MuteOnExitCheck = 1116,
+    EnvelopeCheck = 1120,
 };
 
 // A drop-down list's own height; the resource's height is that of its list.
@@ -72,6 +73,7 @@ const ControlSpec controlTable[] = {
     {SetForEu, ControlKind::Button, "Set for EU", 166, 142, 50, 14},
     {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},
     {MuteOnExitCheck, ControlKind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
+    {EnvelopeCheck, ControlKind::Check, "Envelope", 54, 164, 51, 10},
     {1, ControlKind::Button, "OK", 75, 206, 50, 14},
     {2, ControlKind::Button, "Cancel", 157, 206, 50, 14},
 };
@@ -105,6 +107,7 @@ COptionsDlg::COptionsDlg(AppState& state, Prompts& prompts, const std::filesyste
     check(ReverseAudioCheck)->setChecked(s.ReverseAudio == 1);
     check(LoopRecordingCheck)->setChecked(s.LoopRecording == 1);
     check(MuteOnExitCheck)->setChecked(s.MuteOnExit == 1);
+    check(EnvelopeCheck)->setChecked(s.Envelope == 1);
     bool templatesUsable = true;
     for (int i = 0; i < 6; ++i) {
         edit(Template1 + i)->setText(QString::fromStdString(s.TX[i]));
@@ -181,6 +184,7 @@ OptionsForm COptionsDlg::form() const {
     f.reverseAudio = check(ReverseAudioCheck)->isChecked();
     f.loopRecording = check(LoopRecordingCheck)->isChecked();
     f.muteOnExit = check(MuteOnExitCheck)->isChecked();
+    f.envelope = check(EnvelopeCheck)->isChecked();
     for (int i = 0; i < 6; ++i) f.templates[i] = text(edit(Template1 + i));
     return f;
 }

@@ -18,6 +18,7 @@ struct OptionsForm {
     bool reverseAudio = false;
     bool loopRecording = false;
     bool muteOnExit = false;
+    bool envelope = false;  // the wave view's columns drawn whole
     std::array<std::string, 6> templates;
 };
 

@@ -1,5 +1,6 @@
 // Sound handlers of the main window: Record, Play, Pick and Stop, the sound
 // devices at start-up, and what the workers report.
+#include "analysis/pings_controller.h"
 #include "app/main_window.h"
 #include "sound/playback_generator.h"
 #include "sound/sound_devices.h"
@@ -132,12 +133,14 @@ void CMainDlg::OnRecord() {
             createCapturePair(audio_, s.SampleRate, messagesOf(*this)) == 0) {
             state_.CaptureWritePos = 0;
             state_.RecordState = 1;
+            pings_->recordingStarted();
             setCaption(Ctl::Record, "*&Record*");
             setPressed(Ctl::Record, true);
         }
     } else if (state_.RecordState == 1) {
         state_.RecordState = -1;
         soundEngine_->waitForAnswer(state_.RecordState);
+        pings_->recordingStopped();
         setCaption(Ctl::Record, "&Record");
         setPressed(Ctl::Record, false);
         state_.CaptureWritePos = 0;

@@ -1,5 +1,6 @@
 // Wave view drawing on the main window: the layers come from the renderer,
 // the window shows them and keeps the panel's texts and scroll bars.
+#include "analysis/pings_controller.h"
 #include "app/main_window.h"
 #include "view/panel_texts.h"
 #include "view/request_scroll_bar.h"
@@ -26,13 +27,14 @@ void CMainDlg::createViewBrushes() { view_.brushes = ::createViewBrushes(state_.
 void CMainDlg::drawWave() {
     const BufferStore& store = state_.store;
     if (store.hasActive()) {
-        drawWaveLayer(layers_.waveLayer, store.active(), state_.settings.PixelDensity, view_.brushes);
+        drawWaveLayer(layers_.waveLayer, store.active(), state_.settings.PixelDensity, view_.brushes,
+                      waveStyleOf(state_.settings));
     }
     composeView();
 }
 
 void CMainDlg::composeView() {
-    composeViewLayers(layers_, state_, view_.brushes, view_.fonts.overlay);
+    composeViewLayers(layers_, state_, view_.brushes, view_.fonts.overlay, pings_->pingStartsInView());
     const BufferStore& store = state_.store;
     if (state_.PlayState != 0 && store.hasActive()) {
         setLabel(Ctl::PosLabel, positionText(state_.PlayShownPos, store.active().length));

@@ -1,5 +1,6 @@
 #include "view/wave_render.h"
 #include "view/panel_texts.h"
+#include "view/wave_envelope.h"
 #include "view/wave_geometry.h"
 
 #include <QPainter>
@@ -79,6 +80,16 @@ void drawStrip(QImage& strip, const BufferStore& store, const ViewBrushes& brush
     }
 }
 
+// Columns first..end - 1 as lines from their smallest to their largest sample.
+void drawEnvelopeColumns(QImage& waveLayer, const SampleBuffer& b, int first, int end, QRgb color) {
+    ColumnExtents extents;
+    envelopeColumns(b, first, end, extents);
+    for (int c = std::max(first, 0); c < std::min(end, viewWidth); ++c) {
+        const ColumnExtent e = extents[static_cast<size_t>(c)];
+        if (!e.empty()) fillRect(waveLayer, c, sampleRow(e.low), c + 1, sampleRow(e.high) + 1, color);
+    }
+}
+
 void copyLayer(QImage& to, const QImage& from) {
     if (from.format() == to.format() && from.size() == to.size()) {
         std::memcpy(to.bits(), from.constBits(), static_cast<size_t>(from.sizeInBytes()));
@@ -89,10 +100,16 @@ void copyLayer(QImage& to, const QImage& from) {
 
 }  // namespace
 
+WaveStyle waveStyleOf(const Settings& s) { return s.Envelope ? WaveStyle::Envelope : WaveStyle::Dots; }
+
 void drawWaveLayer(QImage& waveLayer, const SampleBuffer& b, int32_t pixelDensity,
-                   const ViewBrushes& brushes) {
+                   const ViewBrushes& brushes, WaveStyle style) {
     waveLayer.fill(brushes.background);
     if (!b.holdsSamples()) return;
+    if (style == WaveStyle::Envelope) {
+        drawEnvelopeColumns(waveLayer, b, 0, viewWidth, brushes.signal);
+        return;
+    }
     const int32_t samples = span(b);
     const int32_t step = dotStep(b, pixelDensity);
     const float k = dotScale(samples);
@@ -118,7 +135,7 @@ void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* sam
 }
 
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
-                       const QFont& overlayFont) {
+                       const QFont& overlayFont, std::span<const int32_t> pingStarts) {
     if (layers.decodeOverlayEnded) {
         layers.decodeOverlay = QImage();
         layers.decodeOverlayEnded = false;
@@ -155,10 +172,20 @@ void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& b
         const int x = static_cast<int>(int64_t{capture} * viewWidth / mainLength);
         invertRect(view, x, 0, x + 1, thumbnailHeight);
     }
+    // Last, so neither the block nor the overlay hides them.
+    if (b.holdsSamples()) {
+        for (int32_t start : pingStarts) {
+            if (b.viewStart <= start && start <= viewEnd(b)) {
+                const int x = markerColumn(b, start);
+                fillRect(view, x, 0, x + 1, pingTickHeight, brushes.playPos);
+            }
+        }
+    }
 }
 
 bool drawRecordingIncrement(QImage& waveLayer, const SampleBuffer& main, int32_t lastDrawnPos,
-                            int32_t capturePos, int32_t pixelDensity, const ViewBrushes& brushes) {
+                            int32_t capturePos, int32_t pixelDensity, const ViewBrushes& brushes,
+                            WaveStyle style) {
     if (!main.holdsSamples()) return false;
     const int32_t vs = main.viewStart;
     const int32_t ve = std::min(vs + span(main), main.length);
@@ -175,6 +202,12 @@ bool drawRecordingIncrement(QImage& waveLayer, const SampleBuffer& main, int32_t
     fillRect(waveLayer, xl, 0, xr, viewHeight, brushes.background);
     fillRect(waveLayer, 0, viewHeight - 3, viewWidth, viewHeight, brushes.background);
     fillRect(waveLayer, xl, viewHeight - 3, xr, viewHeight, brushes.middleLine);
+    if (style == WaveStyle::Envelope) {
+        drawEnvelopeColumns(waveLayer, main, xl, xr, brushes.signal);
+        // The freshness bar stays over the columns' lines.
+        fillRect(waveLayer, xl, viewHeight - 3, xr, viewHeight, brushes.middleLine);
+        return true;
+    }
 
     const auto t = static_cast<int32_t>(static_cast<long double>(xl) / k);
     const auto u = static_cast<int32_t>(static_cast<long double>(xr) / k);
@@ -198,25 +231,26 @@ ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickSta
     const int32_t playState = state.PlayState;
     const int32_t recordState = state.RecordState;
     SampleBuffer& active = store.active();
+    const WaveStyle style = waveStyleOf(s);
 
     if (store.activeIndex == mainBufferIndex && recordState == 1 && capture != tick.lastDrawnPos) {
         bool showPos = false;
         if (tick.lastDrawnPos > capture) {
             // The capture wrapped to the start of the loop.
-            drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes);
+            drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes, style);
             r.redrawn = true;
             showPos = true;
         } else {
             if (s.Follow && playState == 0 && active.zoom > 1) {
                 if (followPosition(active, capture)) {
-                    drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes);
+                    drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes, style);
                     r.redrawn = true;
                     tick.lastDrawnPos = capture;
                 }
                 r.syncScrollBar = true;
             }
             showPos = drawRecordingIncrement(layers.waveLayer, active, tick.lastDrawnPos, capture,
-                                             s.PixelDensity, brushes);
+                                             s.PixelDensity, brushes, style);
         }
         r.showCapturePos = showPos && playState == 0 && recordState != 0;
         tick.lastDrawnPos = capture;
@@ -226,7 +260,7 @@ ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickSta
     if (playState == 1 || playState == 2) {
         if (s.Follow && active.zoom > 1) {
             if (followPosition(active, state.PlayShownPos)) {
-                drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes);
+                drawWaveLayer(layers.waveLayer, active, s.PixelDensity, brushes, style);
                 r.redrawn = true;
             }
             r.syncScrollBar = true;

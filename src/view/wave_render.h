@@ -5,19 +5,29 @@
 #include "view/view_style.h"
 
 #include <cstdint>
+#include <span>
 
 // Drawing of the wave view into its layers, by direct pixel writes. The window
 // shows the layers; nothing here touches a widget.
 
-// Background and waveform dots of the active buffer into `waveLayer`.
+// How the waveform is drawn: a dot every `dotStep` samples, or each column
+// as a line from its smallest to its largest sample (the "Envelope" option).
+enum class WaveStyle { Dots, Envelope };
+WaveStyle waveStyleOf(const Settings& s);
+
+// Background and waveform of the active buffer into `waveLayer`.
 void drawWaveLayer(QImage& waveLayer, const SampleBuffer& b, int32_t pixelDensity,
-                   const ViewBrushes& brushes);
+                   const ViewBrushes& brushes, WaveStyle style = WaveStyle::Dots);
 
 // The thumbnail strip, then `viewLayer` from `waveLayer` with block, markers,
-// middle line and the recording overlay. A stored zoom of 0 becomes 1; the
-// progress overlay of a decode that has ended is dropped.
+// middle line, the recording overlay and a short tick at the top edge over
+// each of `pingStarts` in view. A stored zoom of 0 becomes 1; the progress
+// overlay of a decode that has ended is dropped.
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
-                       const QFont& overlayFont);
+                       const QFont& overlayFont, std::span<const int32_t> pingStarts = {});
+
+// Rows of a ping's tick, from the top edge down.
+inline constexpr int pingTickHeight = 8;
 
 // A w x h picture of n samples (or none) at (x, y) of `target`.
 void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* samples, int32_t n,
@@ -27,7 +37,8 @@ void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* sam
 // `lastDrawnPos` and `capturePos`, with the freshness bar under them. False
 // when neither position is in view and nothing was drawn.
 bool drawRecordingIncrement(QImage& waveLayer, const SampleBuffer& main, int32_t lastDrawnPos,
-                            int32_t capturePos, int32_t pixelDensity, const ViewBrushes& brushes);
+                            int32_t capturePos, int32_t pixelDensity, const ViewBrushes& brushes,
+                            WaveStyle style = WaveStyle::Dots);
 
 // What the 100 ms tick leaves the window to do after its drawing.
 struct ViewTickResult {

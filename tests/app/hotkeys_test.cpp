@@ -145,3 +145,17 @@ TEST(Hotkeys, EditSetLeadsOutOfTheEdit) {
     EXPECT_EQ(hotkeyFor(editHotkeys(), Qt::Key_Escape, Qt::NoModifier), HkEditEsc);
     EXPECT_EQ(hotkeyFor(editHotkeys(), Qt::Key_F3, Qt::NoModifier), std::nullopt);
 }
+
+// A key beyond the 72 that the table also held would take the table's
+// command away (or be taken by it), depending on which set is asked first.
+TEST(Hotkeys, KeysBeyondTheTableAreFreeInItAndFoundThemselves) {
+    for (const Hotkey& extra : extraHotkeys()) {
+        EXPECT_GT(extra.id, HkM) << "ids follow the table's";
+        for (const Hotkey& h : mainHotkeys()) {
+            EXPECT_FALSE(h.key == extra.key && h.mods == extra.mods) << extra.id << " is also " << h.id;
+        }
+    }
+    EXPECT_EQ(hotkeyFor(extraHotkeys(), Qt::Key_F, Qt::ControlModifier), HkPings);
+    EXPECT_EQ(hotkeyFor(extraHotkeys(), Qt::Key_F, Qt::NoModifier), std::nullopt);
+    EXPECT_EQ(hotkeyFor(mainHotkeys(), Qt::Key_F, Qt::ControlModifier), std::nullopt);
+}

@@ -372,3 +372,24 @@ TEST(SettingsFile, ADamagedFileIsKeptBesideItReplacingAnEarlierCopy) {
     std::filesystem::create_directories(dir / "pingvale.ini.bad" / "busy");  // cannot be replaced
     EXPECT_EQ(keepDamagedSettingsFile(dir.path(), lock).rfind("The damaged file could not be kept", 0), 0u);
 }
+
+// What an older copy wrote: the envelope view is on, the Pings window closed
+// and never placed, and the 56 values stand as written.
+TEST(SettingsFile, AFileOfFiftySixLinesGivesTheViewAndPingsWindowDefaults) {
+    Settings written = defaults();
+    written.ToRadio = "SP5XYZ";
+    written.WaveLine = -2139062144;
+    auto ls = lines(formatSettingsFile(written));
+    ls.resize(56);
+    Settings read = defaults();
+    read.Envelope = 0;
+    read.PingsWindowOpen = 1;
+    read.PingsWindowWidth = 400;
+    ASSERT_EQ(parseSettingsFile(join(ls), read), SettingsLoad::Read);
+    EXPECT_EQ(read.ToRadio, "SP5XYZ");
+    EXPECT_EQ(read.WaveLine, -2139062144);
+    EXPECT_EQ(read.Envelope, 1);
+    EXPECT_EQ(read.PingsWindowOpen, 0);
+    EXPECT_EQ(read.PingsWindowWidth, 0);
+    EXPECT_EQ(read.PingsWindowHeight, 0);
+}

@@ -3,6 +3,8 @@
 #include "dialogs/options_dialog.h"
 #include "support/test_signals.h"
 #include "transmit/fake_serial_lines.h"
+#include "view/view_style.h"
+#include "view/wave_geometry.h"
 #include "support/typing.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@ enum : int {
     SetForEu = 1093,
     SetForNa = 1094,
     FullDuplex = 1097,
+    Envelope = 1120,
 };
 
 void type(COptionsDlg& d, int id, const QString& text) { child<QLineEdit>(d, id)->setText(text); }
@@ -140,7 +143,7 @@ TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
         d.activateWindow();
         EXPECT_TRUE(
             waitFor([&] { return QApplication::activeWindow() == &d && QApplication::focusWidget(); }));
-        for (int step = 0; step < 22; ++step) {
+        for (int step = 0; step < 23; ++step) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
@@ -151,7 +154,7 @@ TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
     const QStringList expected = {"ctl1079", "ctl1080", "ctl1081", "ctl1082", "ctl1083", "ctl1084",
                                   "ctl1085", "ctl1097", "ctl1098", "ctl1086", "ctl1087", "ctl1088",
                                   "ctl1089", "ctl1090", "ctl1091", "ctl1092", "ctl1093", "ctl1094",
-                                  "ctl1116", "ctl1",    "ctl2",    "ctl1079"};
+                                  "ctl1116", "ctl1120", "ctl1",    "ctl2",    "ctl1079"};
     EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(state.settings.FullDuplex, 1) << "nothing flipped on the way";
 }
@@ -435,4 +438,54 @@ TEST_F(OptionsWindowTest, PortListComesFromTheTtyFolderAndAMissingPortShowsNone)
     trigger(Cmd::Options);
     EXPECT_EQ(state.settings.TXPort, "ttyUSB0");
     EXPECT_TRUE(enabled(Ctl::PttActive));
+}
+
+// "Envelope" is a view option of the dialog: on for a file that never had
+// it; OK with it off gives the dots at once and keeps them in the file,
+// Cancel leaves the view as it was.
+TEST_F(OptionsWindowTest, EnvelopeIsOnUnlessTheOperatorTurnsItOff) {
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    ASSERT_EQ(state.settings.Envelope, 1);
+    bool shownChecked = false;
+    whenOptionsOpen([&](COptionsDlg& d) {
+        auto* box = child<QCheckBox>(d, Envelope);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Envelope");
+        shownChecked = box->isChecked();
+        box->setChecked(false);
+        press(d, Cancel);
+    });
+    trigger(Cmd::Options);
+    EXPECT_TRUE(shownChecked);
+    EXPECT_EQ(state.settings.Envelope, 1);
+
+    whenOptionsOpen([](COptionsDlg& d) {
+        child<QCheckBox>(d, Envelope)->setChecked(false);
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    EXPECT_EQ(state.settings.Envelope, 0);
+    EXPECT_NE(savedFile().find("\r\nEnvelope=0\r\n"), std::string::npos);
+
+    // A tone in the emptied Main Buffer, drawn now: dots on every 132nd
+    // sample, nothing between them.
+    SampleBuffer& main = state.store.main();
+    for (int32_t i = 0; i < main.length; ++i) main.data[i] = static_cast<int8_t>(i % 2 == 0 ? 100 : -100);
+    window->drawWave();
+    const QImage& wave = window->layers().waveLayer;
+    const QRgb signal = colorFromSetting(state.settings.WaveSignal) & 0xffffff;
+    EXPECT_EQ(wave.pixel(100, sampleRow(100)) & 0xffffff, signal);  // every dot falls on an even sample
+    EXPECT_NE(wave.pixel(100, sampleRow(-100)) & 0xffffff, signal);
+    EXPECT_NE(wave.pixel(100, viewMiddleRow) & 0xffffff, signal);
+
+    whenOptionsOpen([](COptionsDlg& d) {
+        child<QCheckBox>(d, Envelope)->setChecked(true);
+        press(d, Ok);
+    });
+    trigger(Cmd::Options);
+    for (int32_t i = 0; i < main.length; ++i) main.data[i] = static_cast<int8_t>(i % 2 == 0 ? 100 : -100);
+    window->drawWave();
+    EXPECT_EQ(wave.pixel(100, sampleRow(-100)) & 0xffffff, signal);
+    EXPECT_EQ(wave.pixel(100, viewMiddleRow) & 0xffffff, signal);  // a whole line through the column
+    EXPECT_EQ(wave.pixel(100, sampleRow(100)) & 0xffffff, signal);
 }

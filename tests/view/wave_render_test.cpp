@@ -2,6 +2,7 @@
 #include "view/wave_geometry.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -12,6 +13,7 @@ class WaveRenderTest : public ::testing::Test {
 protected:
     WaveRenderTest() {
         setDefaultSettingValues(state.settings, "/tmp");
+        state.settings.Envelope = 0;  // the dots, unless a test asks for the envelope
         brushes = createViewBrushes(state.settings);
         fonts = createViewFonts();
         state.store.activeIndex = 0;
@@ -269,4 +271,118 @@ TEST_F(WaveRenderTest, TickFollowsThePlaybackWhenZoomed) {
     r = updateViewOnTick(layers, state, tick, brushes);
     EXPECT_TRUE(r.compose);
     EXPECT_FALSE(r.syncScrollBar);
+}
+
+namespace {
+
+void steadyTone(SampleBuffer& b, double hz, int32_t rate, int amplitude, int32_t from = 0) {
+    for (int32_t i = from; i < b.length; ++i)
+        b.data[i] = static_cast<int8_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
+}
+
+// Rows of column x in the signal colour, top to bottom.
+std::vector<int> signalRows(const QImage& image, int x, QRgb signal) {
+    std::vector<int> rows;
+    for (int y = 0; y < viewHeight; ++y) {
+        if (rgb(image.pixel(x, y)) == rgb(signal)) rows.push_back(y);
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A minute at 22050 Hz: the dots fall a whole number of cycles apart (or
+// nearly), so a steady tone draws a slow curve or a flat line; the envelope
+// draws it as what it is, a band from its lowest to its highest sample.
+TEST_F(WaveRenderTest, EnvelopeShowsASteadyToneAsAFilledBandWhateverItsFrequency) {
+    for (double hz : {2000.0, 22050.0 * 12 / 132, 1000.0, 3100.0}) {
+        SampleBuffer& b = fill(0, 22050 * 60);
+        steadyTone(b, hz, 22050, 100);
+        drawWaveLayer(layers.waveLayer, b, 10000, brushes, WaveStyle::Envelope);
+        int full = 0;
+        for (int x = 0; x < viewWidth; ++x) {
+            const std::vector<int> rows = signalRows(layers.waveLayer, x, brushes.signal);
+            ASSERT_FALSE(rows.empty()) << hz << " Hz, column " << x;
+            // One unbroken line from the lowest sample's row to the highest's.
+            EXPECT_EQ(rows.back() - rows.front() + 1, static_cast<int>(rows.size())) << hz << " Hz, column " << x;
+            EXPECT_LE(rows.front(), sampleRow(-99)) << hz << " Hz, column " << x;
+            EXPECT_GE(rows.back(), sampleRow(99)) << hz << " Hz, column " << x;
+            full += rows.front() <= sampleRow(-99) && rows.back() >= sampleRow(99);
+        }
+        EXPECT_EQ(full, viewWidth) << hz;
+
+        drawWaveLayer(layers.waveLayer, b, 10000, brushes, WaveStyle::Dots);
+        int dotsFull = 0;
+        for (int x = 0; x < viewWidth; ++x) {
+            const std::vector<int> rows = signalRows(layers.waveLayer, x, brushes.signal);
+            dotsFull += !rows.empty() && rows.front() <= sampleRow(-99) && rows.back() >= sampleRow(99);
+        }
+        if (hz != 1000.0 && hz != 3100.0) {
+            EXPECT_LT(dotsFull, viewWidth / 2) << hz << " Hz: the dots alias";
+        }
+    }
+}
+
+TEST_F(WaveRenderTest, EnvelopeOfAZoomedViewTakesOnlyItsOwnSamples) {
+    SampleBuffer& b = fill(0, 44500, 10, 8900);  // span 4450: ten samples a column
+    for (int32_t i = 0; i < b.length; ++i) b.data[i] = static_cast<int8_t>(i % 5 == 3 ? 60 : -20);
+    b.data[8899] = 127;   // just before the view
+    b.data[13350] = -128;  // the first sample after it
+    drawWaveLayer(layers.waveLayer, b, 10000, brushes, WaveStyle::Envelope);
+    for (int x : {0, 200, 444}) {
+        const std::vector<int> rows = signalRows(layers.waveLayer, x, brushes.signal);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), sampleRow(-20)) << x;
+        EXPECT_EQ(rows.back(), sampleRow(60)) << x;
+    }
+}
+
+// The recording redraws the columns it filled; after any number of ticks the
+// picture is the one a full redraw gives, but for the freshness bar.
+TEST_F(WaveRenderTest, EnvelopeRecordingIncrementsAddUpToAFullRedraw) {
+    state.settings.Envelope = 1;
+    SampleBuffer& main = fill(0, 22050 * 10);
+    drawWaveLayer(layers.waveLayer, main, 10000, brushes, WaveStyle::Envelope);
+    std::vector<int8_t> recorded(static_cast<size_t>(main.length));
+    for (size_t i = 0; i < recorded.size(); ++i)
+        recorded[i] = static_cast<int8_t>(std::lround((i / 9000 % 3 + 1) * 30 * std::sin(0.7 * static_cast<double>(i))));
+    state.RecordState = 1;
+    ViewTickState tick;
+    for (int32_t pos = 4000; pos < 150000; pos += 4000) {
+        std::copy(recorded.begin() + pos - 4000, recorded.begin() + pos, main.data.get() + pos - 4000);
+        state.CaptureWritePos = pos;
+        ASSERT_FALSE(updateViewOnTick(layers, state, tick, brushes).redrawn);
+    }
+    QImage full(viewWidth, viewHeight, QImage::Format_RGB32);
+    drawWaveLayer(full, main, 10000, brushes, WaveStyle::Envelope);
+    for (int x = 0; x < viewWidth; ++x) {
+        for (int y = 0; y < viewHeight - 3; ++y)
+            ASSERT_EQ(rgb(layers.waveLayer.pixel(x, y)), rgb(full.pixel(x, y))) << x << "," << y;
+    }
+    // The bar under the newest columns.
+    EXPECT_EQ(rgb(layers.waveLayer.pixel(markerColumn(main, 146000), viewHeight - 1)), rgb(brushes.middleLine));
+    EXPECT_EQ(rgb(layers.waveLayer.pixel(10, viewHeight - 1)), rgb(brushes.background));
+}
+
+TEST_F(WaveRenderTest, PingTicksStandAtTheTopEdgeOverTheBlockButNotInTheWaveform) {
+    SampleBuffer& b = fill(0, 1000);
+    b.blockStart = 0;
+    b.blockEnd = 600;  // columns 0..266 inverted
+    const std::vector<int32_t> pings = {100, 500, 700, 1200};
+    drawWaveLayer(layers.waveLayer, b, 10000, brushes);
+    const QImage before = layers.waveLayer.copy();
+    composeViewLayers(layers, state, brushes, fonts.overlay, pings);
+    EXPECT_EQ(columnsOf(brushes.playPos, 0), (std::set<int>{44, 222, 311}));
+    EXPECT_EQ(columnsOf(brushes.playPos, pingTickHeight - 1), (std::set<int>{44, 222, 311}));
+    EXPECT_TRUE(columnsOf(brushes.playPos, pingTickHeight).empty());
+    EXPECT_EQ(layers.waveLayer, before);
+
+    // Scrolled away: none; an empty buffer: none.
+    b.zoom = 4;
+    b.viewStart = 600;
+    composeViewLayers(layers, state, brushes, fonts.overlay, pings);
+    EXPECT_EQ(columnsOf(brushes.playPos, 0), (std::set<int>{178}));
+    state.store.activeIndex = 7;
+    composeViewLayers(layers, state, brushes, fonts.overlay, pings);
+    EXPECT_TRUE(columnsOf(brushes.playPos, 0).empty());
 }

@@ -1,0 +1,81 @@
+#include "analysis/ping_log.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double secondsPerDay = 86400;
+
+// Tenths of a second, cut: a ping that began at 12:04:07.38 began in the
+// tenth that reads 07.3.
+int64_t tenths(double seconds) { return static_cast<int64_t>(std::floor(seconds * 10 + 1e-6)); }
+
+std::string formatted(const char* format, auto... values) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+}  // namespace
+
+std::string clockText(double secondsOfDay) {
+    const int64_t t = tenths(std::fmod(std::fmod(secondsOfDay, secondsPerDay) + secondsPerDay, secondsPerDay));
+    const int64_t s = t / 10;
+    return formatted("%02d:%02d:%02d.%d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                     static_cast<int>(s % 60), static_cast<int>(t % 10));
+}
+
+std::string offsetText(double seconds) {
+    const int64_t t = tenths(std::max(seconds, 0.0));
+    const int64_t s = t / 10;
+    return formatted("+%02d:%02d.%d", static_cast<int>(s / 60), static_cast<int>(s % 60), static_cast<int>(t % 10));
+}
+
+std::string bufferLabel(int index, const std::string& name) {
+    if (index == mainBufferIndex) return "Main";
+    std::string label = formatted("%02d", index);
+    if (!name.empty()) label += " " + name;
+    return label;
+}
+
+std::array<std::string, LogColumns> rowTexts(const LogEntry& e) {
+    std::array<std::string, LogColumns> t;
+    t[TimeColumn] = e.clockSeconds ? clockText(*e.clockSeconds) : offsetText(e.offsetSeconds);
+    t[BufferColumn] = e.buffer;
+    t[LengthColumn] = std::to_string(e.lengthMs);
+    t[SnrColumn] = e.snrDb ? formatted("%.1f", *e.snrDb) : "";
+    t[ToneColumn] = formatted("%.0f", e.toneHz);
+    t[TextColumn] = e.text;
+    return t;
+}
+
+void PingLog::add(LogEntry e) {
+    if (e.kind == LogKind::Ping) ++pings_;
+    entries_.push_back(std::move(e));
+    if (entries_.size() > capacity) {
+        if (entries_.front().kind == LogKind::Ping) --pings_;
+        entries_.pop_front();
+    }
+}
+
+bool PingLog::dropSearchedPingsOf(const BufferStore& store, int index) {
+    const size_t before = entries_.size();
+    std::erase_if(entries_, [&](const LogEntry& e) {
+        const bool drop = e.kind == LogKind::Ping && !e.clockSeconds && e.mark.bufferIndex == index &&
+                          stillHolds(store, e.mark);
+        if (drop) --pings_;
+        return drop;
+    });
+    return entries_.size() != before;
+}
+
+std::vector<int32_t> PingLog::pingStarts(const BufferStore& store, int index, int32_t from, int32_t to) const {
+    std::vector<int32_t> starts;
+    for (const LogEntry& e : entries_) {
+        if (e.kind != LogKind::Ping || e.mark.bufferIndex != index) continue;
+        if (e.mark.start < from || e.mark.start > to) continue;
+        if (stillHolds(store, e.mark)) starts.push_back(e.mark.start);
+    }
+    return starts;
+}

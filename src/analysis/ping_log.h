@@ -1,0 +1,63 @@
+#pragma once
+
+#include "analysis/sample_mark.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the Pings window lists for the session: every ping the live search
+// or a "Find pings" found, and every Decode result, oldest first.
+
+enum class LogKind { Ping, Decode };
+
+struct LogEntry {
+    LogKind kind = LogKind::Ping;
+    std::optional<double> clockSeconds;  // local time of day (seconds after midnight) it began or was decoded
+    double offsetSeconds = 0;            // where in its buffer it begins, shown without a clock time
+    std::string buffer;                  // "Main", "03", "03 practice.wav"
+    SampleMark mark;
+    int32_t lengthMs = 0;
+    std::optional<double> snrDb;  // pings only
+    double toneHz = 0;
+    std::string text;  // a Decode's text in its brackets, as the menu bar shows it
+};
+
+// "hh:mm:ss.s" of a time of day, the tenths cut, not rounded.
+std::string clockText(double secondsOfDay);
+// "+mm:ss.s" of a place in a buffer.
+std::string offsetText(double seconds);
+// The buffer as the list names it.
+std::string bufferLabel(int index, const std::string& name);
+
+enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, TextColumn, LogColumns };
+std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
+
+class PingLog {
+public:
+    // A session of pings every few seconds for days stays within this; the
+    // oldest entries go first.
+    static constexpr size_t capacity = 100000;
+
+    void add(LogEntry e);
+    // Takes out what an earlier "Find pings" listed of buffer `index` while
+    // the buffer still holds it: a new search of the same samples lists them
+    // afresh. Returns whether anything went.
+    bool dropSearchedPingsOf(const BufferStore& store, int index);
+
+    size_t size() const { return entries_.size(); }
+    const LogEntry& at(size_t i) const { return entries_[i]; }  // 0 the oldest
+    size_t pings() const { return pings_; }
+
+    // The first samples of the listed pings that buffer `index` still holds
+    // and that lie within from..to: the ticks over the wave view.
+    std::vector<int32_t> pingStarts(const BufferStore& store, int index, int32_t from, int32_t to) const;
+
+private:
+    std::deque<LogEntry> entries_;
+    size_t pings_ = 0;
+};

@@ -1,0 +1,324 @@
+#include "analysis/pings_controller.h"
+#include "analysis/analysis_range.h"
+#include "analysis/pings_window.h"
+#include "app/main_window.h"
+#include "buffers/buffer_editing.h"
+#include "view/wave_geometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTableView>
+#include <QTime>
+#include <QTimer>
+#include <chrono>
+
+namespace {
+
+// Shown on either side of a ping's stretch: its start may lie in a gap
+// between letters.
+constexpr int32_t marginMs = 50;
+// Ticks (of 100 ms) between repaints of the list, which greys the rows the
+// capture has overwritten meanwhile.
+constexpr int repaintTicks = 10;
+constexpr QSize defaultSize{560, 300};
+constexpr int besideGap = 8;
+
+LookTime systemClock() {
+    const double steady =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return {steady, QTime::currentTime().msecsSinceStartOfDay() / 1000.0};
+}
+
+double milliseconds(int64_t samples, int32_t rate) { return 1000.0 * static_cast<double>(samples) / rate; }
+
+bool sameSearch(const PingSearch& a, const PingSearch& b) {
+    return a.sampleRate == b.sampleRate && a.frequency == b.frequency && a.speed == b.speed;
+}
+
+std::string where(int index) {
+    return index == mainBufferIndex ? "the Main Buffer" : "buffer " + bufferLabel(index, {});
+}
+
+}  // namespace
+
+PingsController::PingsController(CMainDlg& main)
+    : QObject(nullptr), main_(main), settings_(main.state().settings), clock_(systemClock) {
+    const BufferStore& store = main.state().store;
+    model_ = new PingLogModel(
+        log_, [&store](const LogEntry& e) { return stillHolds(store, e.mark); }, this);
+    window_ = new PingsWindow(*model_, &main);
+    connect(window_, &PingsWindow::findPings, this, &PingsController::findInActiveBuffer);
+    connect(window_->table(), &PingTable::showRow, this, &PingsController::showRow);
+    connect(window_->table(), &PingTable::keepRow, this, &PingsController::keepRow);
+    connect(window_->table(), &PingTable::backToMain, this, [this] {
+        main_.activateWindow();
+        main_.raise();
+    });
+    connect(window_, &PingsWindow::placeChanged, this, &PingsController::notePlace);
+    connect(window_, &PingsWindow::closedByOperator, this, [this] {
+        if (!main_.hasShutDown()) settings_.PingsWindowOpen = 0;
+    });
+    connect(main.menuCommand(Cmd::Pings), &QAction::triggered, this, &PingsController::openWindow);
+    showSearchState();
+}
+
+// The window goes while the main window still stands.
+PingsController::~PingsController() { delete window_; }
+
+void PingsController::onTick() {
+    AppState& state = main_.state();
+    // The place first: a recording that ends by itself puts it back to 0
+    // before it leaves the recording state.
+    const int32_t to = state.CaptureWritePos;
+    const bool recording = state.RecordState == 1;
+    const std::span<const int8_t> loop(state.store.main().data.get(),
+                                       static_cast<size_t>(std::max(state.store.main().length, 0)));
+    if (live_.running()) {
+        const LookTime now = clock_();
+        if (!recording) {
+            // Ended by itself: what came after the last look is gone from its place.
+            list(live_.end(loop, live_.position(), now));
+            showSearchState();
+        } else if (!sameSearch(live_.search(), searchFromSettings())) {
+            // Decode Speed or frequency moved: the search follows from here.
+            list(live_.end(loop, to, now));
+            startSearch(live_.position());
+        } else {
+            list(live_.look(loop, to, now));
+            if (!live_.running()) showSearchState();
+        }
+    }
+    if (++ticks_ % repaintTicks == 0 && window_->isVisible()) window_->table()->viewport()->update();
+}
+
+void PingsController::recordingStarted() {
+    if (live_.running()) recordingStopped();
+    startSearch(0);
+}
+
+void PingsController::recordingStopped() {
+    if (!live_.running()) return;
+    const AppState& state = main_.state();
+    const SampleBuffer& loop = state.store.main();
+    list(live_.end(std::span<const int8_t>(loop.data.get(), static_cast<size_t>(loop.length)),
+                   state.CaptureWritePos, clock_()));
+    showSearchState();
+}
+
+void PingsController::startSearch(int32_t from) {
+    const SampleBuffer& loop = main_.state().store.main();
+    live_.begin(searchFromSettings(), loop.length, from, clock_());
+    showSearchState();
+}
+
+PingSearch PingsController::searchFromSettings() const {
+    return {settings_.SampleRate, settings_.DecodeFreq, settings_.DecodeSpeed};
+}
+
+void PingsController::list(std::vector<LivePing> found) {
+    if (found.empty()) return;
+    const BufferStore& store = main_.state().store;
+    for (LivePing& f : found) {
+        const Ping& p = f.ping;
+        LogEntry e;
+        e.clockSeconds = f.clockSeconds;
+        e.offsetSeconds = static_cast<double>(p.start) / live_.search().sampleRate;
+        e.buffer = bufferLabel(mainBufferIndex, {});
+        e.mark = markOf(store, mainBufferIndex, p.start, p.end);
+        e.lengthMs = static_cast<int32_t>(milliseconds(p.streamEnd - p.streamStart, live_.search().sampleRate));
+        e.snrDb = p.snrDb;
+        e.toneHz = p.toneHz;
+        e.text = p.text;
+        model_->add(std::move(e));
+    }
+    window_->showCount(log_.pings());
+}
+
+void PingsController::decoded(const std::string& text) {
+    const BufferStore& store = main_.state().store;
+    if (!store.hasActive() || !store.active().holdsSamples()) return;
+    const SampleBuffer& b = store.active();
+    const int32_t rate = settings_.SampleRate;
+    LogEntry e;
+    e.kind = LogKind::Decode;
+    e.clockSeconds = clock_().clock;
+    // What was decoded: the block, else the zoomed view.
+    const int32_t start = b.hasBlock() ? b.blockStart : b.viewStart;
+    const int32_t end = b.hasBlock() ? b.blockEnd : std::min(viewEnd(b), b.length);
+    e.offsetSeconds = static_cast<double>(start) / rate;
+    e.buffer = bufferName(store.activeIndex);
+    e.mark = markOf(store, store.activeIndex, start, end);
+    e.lengthMs = static_cast<int32_t>(milliseconds(analysisRange(b).total(), rate));
+    e.toneHz = settings_.DecodeFreq;
+    e.text = "[" + text + "]";
+    model_->add(std::move(e));
+}
+
+std::vector<int32_t> PingsController::pingStartsInView() const {
+    const BufferStore& store = main_.state().store;
+    if (!store.hasActive() || !store.active().holdsSamples()) return {};
+    const SampleBuffer& b = store.active();
+    return log_.pingStarts(store, store.activeIndex, b.viewStart, viewEnd(b));
+}
+
+void PingsController::findInActiveBuffer() {
+    const AppState& state = main_.state();
+    const BufferStore& store = state.store;
+    const int index = store.activeIndex;
+    if (!store.hasActive() || !store.active().holdsSamples()) {
+        status("There is nothing in " + where(index) + " to search.");
+        return;
+    }
+    if (index == mainBufferIndex && state.RecordState == 1) {
+        status("The Main Buffer is searched as it records.");
+        return;
+    }
+    const PingSearch search = searchFromSettings();
+    if (!searchFits(search)) {
+        showSearchState();
+        return;
+    }
+    const SampleBuffer& b = store.active();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<Ping> found =
+        findPings(std::span<const int8_t>(b.data.get(), static_cast<size_t>(b.length)), search);
+    QApplication::restoreOverrideCursor();
+    if (log_.dropSearchedPingsOf(store, index)) model_->reload();
+    for (const Ping& p : found) {
+        LogEntry e;
+        e.offsetSeconds = static_cast<double>(p.start) / search.sampleRate;
+        e.buffer = bufferName(index);
+        e.mark = markOf(store, index, p.start, p.end);
+        e.lengthMs = static_cast<int32_t>(milliseconds(p.end - p.start, search.sampleRate));
+        e.snrDb = p.snrDb;
+        e.toneHz = p.toneHz;
+        e.text = p.text;
+        model_->add(std::move(e));
+    }
+    window_->showCount(log_.pings());
+    const size_t n = found.size();
+    status(n == 0 ? "No ping found in " + where(index) + "."
+                  : "Found " + std::to_string(n) + (n == 1 ? " ping" : " pings") + " in " + where(index) + ".");
+    main_.composeView();
+}
+
+bool PingsController::showRow(int row) {
+    const LogEntry* e = model_->entryAt(row);
+    if (!e) return false;
+    AppState& state = main_.state();
+    const int index = e->mark.bufferIndex;
+    if (!stillHolds(state.store, e->mark)) {
+        status(std::string(e->kind == LogKind::Ping ? "That ping is" : "Those samples are") + " no longer in " +
+               where(index) + ".");
+        return false;
+    }
+    const SampleMark mark = e->mark;  // selecting a buffer may add to the list
+    if (state.store.activeIndex != index) main_.selectBuffer(index);
+    SampleBuffer& b = state.store.buffers[static_cast<size_t>(index)];
+    const MarkBlock block = blockAround(mark, static_cast<int32_t>(int64_t{settings_.SampleRate} * marginMs / 1000));
+    b.blockStart = block.start;
+    b.blockEnd = block.end;
+    viewOnBlock(b, block);
+    main_.drawWave();
+    main_.refreshPanel();
+    showSearchState();
+    return true;
+}
+
+void PingsController::keepRow(int row) {
+    if (!showRow(row)) return;
+    const std::optional<int> target = firstEmptySideBuffer(main_.state().store);
+    main_.keepBlockInEmptyBuffer();
+    if (target) status("Kept in " + where(*target) + ".");
+}
+
+void PingsController::openWindow() {
+    settings_.PingsWindowOpen = 1;
+    placeWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    QTableView* table = window_->table();
+    table->setFocus(Qt::ShortcutFocusReason);
+    if (!table->currentIndex().isValid() && model_->rowCount() > 0)
+        table->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+}
+
+void PingsController::restoreWindow() {
+    if (settings_.PingsWindowOpen != 1) return;
+    // Once the main window stands on the screen, beside which it goes; the
+    // keyboard stays with the main window.
+    QTimer::singleShot(0, this, [this] {
+        if (main_.hasShutDown() || window_->isVisible()) return;
+        placeWindow();
+        window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window_->show();
+        window_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        // Not every platform heeds that.
+        main_.activateWindow();
+    });
+}
+
+// Where the settings put it while that is on a screen; else beside the
+// main window, as far as the screen allows.
+void PingsController::placeWindow() {
+    if (placed_) return;
+    placed_ = true;
+    const QRect stored(settings_.PingsWindowX, settings_.PingsWindowY, settings_.PingsWindowWidth,
+                       settings_.PingsWindowHeight);
+    if (stored.width() > 0 && stored.height() > 0) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersects(stored)) {
+                window_->setGeometry(stored);
+                return;
+            }
+        }
+    }
+    const QRect beside = main_.frameGeometry();
+    QRect place(QPoint(beside.right() + besideGap, beside.top()), defaultSize);
+    if (const QScreen* screen = main_.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), room.right()));
+        place.moveBottom(std::min(place.bottom(), room.bottom()));
+        place.moveTopLeft(QPoint(std::max(place.left(), room.left()), std::max(place.top(), room.top())));
+    }
+    window_->setGeometry(place);
+    notePlace();
+}
+
+void PingsController::notePlace() {
+    const QRect g = window_->geometry();
+    settings_.PingsWindowX = g.x();
+    settings_.PingsWindowY = g.y();
+    settings_.PingsWindowWidth = g.width();
+    settings_.PingsWindowHeight = g.height();
+}
+
+void PingsController::showSearchState() {
+    const PingSearch search = searchFromSettings();
+    if (!searchFits(search)) {
+        const FrequencyRange r = searchableFrequencies(search.sampleRate, search.speed);
+        status(r.low > r.high ? "No ping search fits this Decode Speed at this sample rate."
+                              : "No ping search fits: at this Decode Speed and sample rate the decode frequency "
+                                "must lie within " +
+                                    std::to_string(r.low) + ".." + std::to_string(r.high) + " Hz.");
+        return;
+    }
+    if (live_.running()) {
+        status("Searching the recording at " + std::to_string(search.speed) + " lpm round " +
+               std::to_string(search.frequency) + " Hz.");
+    } else {
+        status("Not recording. Find pings searches the buffer shown.");
+    }
+}
+
+void PingsController::status(const std::string& text) { window_->setStatus(QString::fromStdString(text)); }
+
+std::string PingsController::bufferName(int index) const {
+    const BufferStore& store = main_.state().store;
+    return bufferLabel(index, index > 0 && index < bufferCount ? store.buffers[static_cast<size_t>(index)].name : "");
+}

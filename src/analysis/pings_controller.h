@@ -1,0 +1,77 @@
+#pragma once
+
+#include "analysis/live_ping_search.h"
+#include "analysis/ping_log.h"
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMainDlg;
+class PingLogModel;
+class PingsWindow;
+struct Settings;
+
+// The pings the operator sees: the live search while recording, the Pings
+// window with the session's list, and the ticks over the wave view. The
+// main window holds it and calls it from its timer, its Record and Decode
+// commands and its composition of the view; everything runs on the window
+// thread.
+class PingsController : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PingsController(CMainDlg& main);
+    ~PingsController() override;
+
+    // The main window's timer tick: the samples recorded since the last one.
+    void onTick();
+    // The recording began writing the Main Buffer from its start.
+    void recordingStarted();
+    // The recording stopped; the capture's place still stands where it ended.
+    void recordingStopped();
+    // Decode put `text` in the menu bar for the active buffer.
+    void decoded(const std::string& text);
+    // Where the ticks go: first samples of the listed pings in the active
+    // buffer's view.
+    std::vector<int32_t> pingStartsInView() const;
+
+    // Tools, "Pings..." and its key: the window in front with the keyboard.
+    void openWindow();
+    // At start-up: open again if it was open when the settings were saved.
+    void restoreWindow();
+
+    // "Find pings" on the active buffer.
+    void findInActiveBuffer();
+    // A row clicked: its buffer shown with the stretch as the block and the
+    // view on it. False (and the window says why) when the buffer no longer
+    // holds it.
+    bool showRow(int row);
+    // Enter on a row: shown, then kept in the first empty side buffer.
+    void keepRow(int row);
+
+    PingsWindow* window() const { return window_; }
+    const PingLog& log() const { return log_; }
+    void setClock(std::function<LookTime()> clock) { clock_ = std::move(clock); }
+
+private:
+    void list(std::vector<LivePing> found);
+    void startSearch(int32_t from);
+    void showSearchState();
+    void status(const std::string& text);
+    void placeWindow();
+    void notePlace();
+    std::string bufferName(int index) const;
+    PingSearch searchFromSettings() const;
+
+    CMainDlg& main_;
+    Settings& settings_;
+    PingLog log_;
+    LivePingSearch live_;
+    PingLogModel* model_;
+    PingsWindow* window_;
+    std::function<LookTime()> clock_;
+    int ticks_ = 0;
+    bool placed_ = false;
+};

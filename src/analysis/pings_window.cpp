@@ -1,0 +1,145 @@
+#include "analysis/pings_window.h"
+
+#include <QBrush>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "Text"};
+const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 200};
+
+}  // namespace
+
+PingLogModel::PingLogModel(PingLog& log, std::function<bool(const LogEntry&)> held, QObject* parent)
+    : QAbstractTableModel(parent), log_(log), held_(std::move(held)) {}
+
+void PingLogModel::add(LogEntry e) {
+    if (log_.size() >= PingLog::capacity) {
+        beginResetModel();
+        log_.add(std::move(e));
+        endResetModel();
+        return;
+    }
+    beginInsertRows({}, 0, 0);
+    log_.add(std::move(e));
+    endInsertRows();
+}
+
+void PingLogModel::reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+const LogEntry* PingLogModel::entryAt(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= log_.size()) return nullptr;
+    return &log_.at(log_.size() - 1 - static_cast<size_t>(row));
+}
+
+int PingLogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(log_.size());
+}
+
+int PingLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : LogColumns; }
+
+QVariant PingLogModel::data(const QModelIndex& index, int role) const {
+    const LogEntry* e = entryAt(index.row());
+    if (!e || index.column() < 0 || index.column() >= LogColumns) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(rowTexts(*e)[static_cast<size_t>(index.column())]);
+        case Qt::TextAlignmentRole:
+            if (index.column() >= LengthColumn && index.column() <= ToneColumn)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::ForegroundRole:
+            if (!held_(*e)) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant PingLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= LogColumns) return {};
+    return QString(headers[section]);
+}
+
+PingTable::PingTable(QWidget* parent) : QTableView(parent) {
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit showRow(i.row()); });
+}
+
+void PingTable::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (currentIndex().isValid()) emit keepRow(currentIndex().row());
+        return;
+    }
+    if (key == Qt::Key_Escape || (key == Qt::Key_F && event->modifiers() == Qt::ControlModifier)) {
+        emit backToMain();
+        return;
+    }
+    const int before = currentIndex().row();
+    QTableView::keyPressEvent(event);
+    if (currentIndex().isValid() && currentIndex().row() != before) emit showRow(currentIndex().row());
+}
+
+PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setObjectName("pingsWindow");
+    showCount(0);
+    table_ = new PingTable(this);
+    table_->setObjectName("pingsTable");
+    table_->setModel(&model);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+    for (int c = 0; c < LogColumns; ++c) table_->setColumnWidth(c, columnWidths[c]);
+    table_->horizontalHeader()->setStretchLastSection(true);
+
+    find_ = new QPushButton("&Find pings", this);
+    find_->setObjectName("findPings");
+    find_->setToolTip("Search the buffer shown in the main window");
+    find_->setAutoDefault(false);
+    connect(find_, &QPushButton::clicked, this, &PingsWindow::findPings);
+    status_ = new QLabel(this);
+    status_->setObjectName("pingsStatus");
+    status_->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(find_);
+    bottom->addWidget(status_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(table_, 1);
+    layout->addLayout(bottom);
+}
+
+void PingsWindow::setStatus(const QString& text) { status_->setText(text); }
+
+void PingsWindow::showCount(size_t pings) {
+    setWindowTitle(pings == 0 ? QString("Pingvale Pings") : QString("Pingvale Pings (%1)").arg(pings));
+}
+
+void PingsWindow::closeEvent(QCloseEvent* event) {
+    emit closedByOperator();
+    QWidget::closeEvent(event);
+}
+
+void PingsWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible()) emit placeChanged();
+}
+
+void PingsWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) emit placeChanged();
+}

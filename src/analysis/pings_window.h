@@ -1,0 +1,82 @@
+#pragma once
+
+#include "analysis/ping_log.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// The session's pings and Decode results as rows, newest first. Rows whose
+// samples their buffer no longer holds are greyed.
+class PingLogModel : public QAbstractTableModel {
+public:
+    PingLogModel(PingLog& log, std::function<bool(const LogEntry&)> held, QObject* parent);
+
+    // Adds through the model, so the views hear of it.
+    void add(LogEntry e);
+    // After the log changed in other ways.
+    void reload();
+    // The entry of a row, or none.
+    const LogEntry* entryAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    PingLog& log_;
+    std::function<bool(const LogEntry&)> held_;
+};
+
+// The list's keys: Enter keeps the row's stretch, the arrows move through
+// the rows and show each, Esc and the window's own key go back to the main
+// window.
+class PingTable : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit PingTable(QWidget* parent);
+
+signals:
+    void showRow(int row);
+    void keepRow(int row);
+    void backToMain();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// "Pingvale Pings": beside the main window, not modal.
+class PingsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    PingsWindow(PingLogModel& model, QWidget* parent);
+
+    PingTable* table() const { return table_; }
+    QPushButton* findButton() const { return find_; }
+    QLabel* statusLabel() const { return status_; }
+    void setStatus(const QString& text);
+    // The title counts the pings.
+    void showCount(size_t pings);
+
+signals:
+    void findPings();
+    void closedByOperator();
+    void placeChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PingTable* table_;
+    QPushButton* find_;
+    QLabel* status_;
+};

@@ -1,0 +1,299 @@
+// The Pings window on the real main window: the live search while the test
+// sound card records a simulated minute, the rows, the ticks over the view,
+// a click, Enter, "Find pings" and the Decode results.
+#include "analysis/pings_controller.h"
+#include "analysis/pings_window.h"
+#include "app/settings_file.h"
+#include "support/main_window_fixture.h"
+#include "support/simulated_pings.h"
+#include "support/startable_settings.h"
+#include "support/test_signals.h"
+#include "view/view_style.h"
+#include "view/wave_geometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+constexpr int32_t rate = 22050;
+
+std::vector<int8_t> simulatedPings(int pings, double seconds, uint64_t seed, std::vector<SimulatedPing>* truth) {
+    return simulate(strongPings(rate, pings, seconds, seed), truth);
+}
+
+class PingsWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        Settings s = startableSettings(dir.path());
+        s.SampleRate = rate;
+        s.Period = 20;
+        s.FullDuplex = 1;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        ASSERT_TRUE(start());
+        pings().setClock([this] { return LookTime{steady_, 10 * 3600 + steady_}; });
+    }
+
+    PingsController& pings() { return window->pings(); }
+    PingsWindow& pingsWindow() { return *pings().window(); }
+    QTableView& table() { return *pingsWindow().table(); }
+    QString status() { return pingsWindow().statusLabel()->text(); }
+    QString cell(int row, int column) {
+        return table().model()->index(row, column).data().toString();
+    }
+    int rows() { return table().model()->rowCount(); }
+    const LogEntry& entry(int row) { return pings().log().at(pings().log().size() - 1 - static_cast<size_t>(row)); }
+
+    // Records `samples` through the test sound card, 100 ms a tick.
+    void record(const std::vector<int8_t>& samples) {
+        click(Ctl::Record);
+        ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+        const int64_t base = audio.clock();
+        audio.input = [&samples, base](int64_t i) -> uint8_t {
+            const int64_t k = i - base;
+            return k >= 0 && k < static_cast<int64_t>(samples.size()) ? static_cast<uint8_t>(samples[k] + 128) : 128;
+        };
+        const int32_t tick = rate / 10;
+        for (int64_t done = 0; done < static_cast<int64_t>(samples.size()) + rate; done += tick) {
+            audio.advance(tick);
+            QThread::msleep(12);  // the capture worker takes its block
+            QApplication::processEvents();
+            steady_ += 0.1;
+            pings().onTick();
+        }
+        ASSERT_TRUE(waitFor([&] { return state.CaptureWritePos >= static_cast<int32_t>(samples.size()); }));
+        pings().onTick();
+    }
+
+    void clickRow(int row) {
+        const QModelIndex i = table().model()->index(row, 0);
+        QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, table().visualRect(i).center());
+    }
+
+    void pressInList(int key) {
+        table().setFocus();
+        QTest::keyClick(&table(), static_cast<Qt::Key>(key));
+    }
+
+    double steady_ = 100;
+};
+
+QRgb rgb(QRgb v) { return v & 0xffffff; }
+
+}  // namespace
+
+TEST_F(PingsWindowTest, OpensFromToolsAndItsKeyAndComesBackWhereItWas) {
+    QAction* item = window->menuCommand(Cmd::Pings);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Pings...\tCtrl+F");
+    EXPECT_FALSE(pingsWindow().isVisible());
+
+    ASSERT_TRUE(waitFor([&] { return window->hotkeysRegistered(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(pingsWindow().isVisible());
+    EXPECT_FALSE(pingsWindow().isModal());
+    EXPECT_EQ(state.settings.PingsWindowOpen, 1);
+    EXPECT_GT(state.settings.PingsWindowWidth, 0);
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(pingsWindow().geometry()));
+
+    pingsWindow().setGeometry(300, 200, 500, 250);
+    EXPECT_EQ(state.settings.PingsWindowX, 300);
+    EXPECT_EQ(state.settings.PingsWindowHeight, 250);
+    pingsWindow().close();
+    EXPECT_EQ(state.settings.PingsWindowOpen, 0);
+    trigger(Cmd::Pings);
+    EXPECT_TRUE(pingsWindow().isVisible());
+    EXPECT_EQ(state.settings.PingsWindowOpen, 1);
+
+    // The next start shows it again at its place, the keyboard staying with
+    // the main window.
+    window->shutdown(1);
+    window.reset();
+    AppState again;
+    again.workingDir = dir.path();
+    window = std::make_unique<CMainDlg>(again, prompts, audio);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitFor([&] { return window->pings().window()->isVisible(); }));
+    EXPECT_EQ(window->pings().window()->geometry(), QRect(300, 200, 500, 250));
+    EXPECT_NE(QApplication::activeWindow(), window->pings().window());
+    window->shutdown(0);
+    window.reset();  // before the state it works on
+}
+
+TEST_F(PingsWindowTest, RecordingListsEachPingAndTicksTheViewOverItsStart) {
+    std::vector<SimulatedPing> truth;
+    const std::vector<int8_t> minute = simulatedPings(3, 8, 11, &truth);
+    ASSERT_EQ(truth.size(), 3u);
+    trigger(Cmd::Pings);
+    record(minute);
+    EXPECT_EQ(status(), "Searching the recording at 2000 lpm round 2000 Hz.");
+
+    // Newest first, each where the loop holds it.
+    std::vector<const LogEntry*> strong;
+    for (int r = rows() - 1; r >= 0; --r) {
+        if (entry(r).snrDb && *entry(r).snrDb >= 10) strong.push_back(&entry(r));
+    }
+    ASSERT_EQ(strong.size(), truth.size());
+    EXPECT_EQ(pingsWindow().windowTitle(), QString("Pingvale Pings (%1)").arg(pings().log().pings()));
+    const QRegularExpression clock("^\\d\\d:\\d\\d:\\d\\d\\.\\d$");
+    for (int r = 0; r < rows(); ++r) {
+        EXPECT_TRUE(clock.match(cell(r, TimeColumn)).hasMatch()) << cell(r, TimeColumn).toStdString();
+        EXPECT_EQ(cell(r, BufferColumn), "Main");
+        if (r > 0) {
+            EXPECT_GE(cell(r - 1, TimeColumn), cell(r, TimeColumn));
+        }
+    }
+    // The capture wrote the recording from the loop's start, so each ping
+    // stands where it was played.
+    const SampleBuffer& main = state.store.main();
+    for (size_t i = 0; i < truth.size(); ++i) {
+        const SampleMark& m = strong[i]->mark;
+        EXPECT_NEAR(m.start, truth[i].start, rate * 3 / 100) << i;
+        EXPECT_GE(m.length(), rate / 10) << i;
+    }
+
+    window->composeView();
+    const QImage& view = window->layers().viewLayer;
+    const QRgb tick = rgb(colorFromSetting(state.settings.WavePlayPos));
+    for (const LogEntry* e : strong) {
+        const int x = markerColumn(main, e->mark.start);
+        EXPECT_EQ(rgb(view.pixel(x, 0)), tick) << x;
+        EXPECT_EQ(rgb(view.pixel(x, 7)), tick) << x;
+        EXPECT_NE(rgb(window->layers().waveLayer.pixel(x, 0)), tick) << "never drawn into the waveform";
+    }
+}
+
+TEST_F(PingsWindowTest, ARowClickedShowsItsPingAsTheBlockAndEnterKeepsIt) {
+    std::vector<SimulatedPing> truth;
+    const std::vector<int8_t> minute = simulatedPings(2, 6, 12, &truth);
+    trigger(Cmd::Pings);
+    record(minute);
+    click(Ctl::Record);  // stop
+    ASSERT_GE(rows(), 2);
+    fillBuffer(state.store.buffers[1], {1, 2, 3});
+    window->selectBuffer(1);
+
+    const SampleMark m = entry(0).mark;
+    clickRow(0);
+    SampleBuffer& main = state.store.main();
+    ASSERT_EQ(state.store.activeIndex, 0);
+    const int32_t margin = rate / 20;
+    EXPECT_EQ(main.blockStart, (m.start - margin + main.length) % main.length);
+    EXPECT_EQ(main.blockEnd, (m.end + margin) % main.length);
+    EXPECT_GT(main.zoom, 1);
+    EXPECT_LE(main.viewStart, main.blockStart);
+    EXPECT_GE(main.viewStart + main.length / main.zoom, main.blockEnd);
+    EXPECT_EQ(labelText(Ctl::BlockLabel).toStdString().substr(0, 9),
+              QString::asprintf("B:%07d", main.blockStart).toStdString());
+
+    // Enter keeps it in the first empty side buffer (02: 01 holds samples).
+    pressInList(Qt::Key_Return);
+    const SampleBuffer& kept = state.store.buffers[2];
+    ASSERT_TRUE(kept.holdsSamples());
+    EXPECT_EQ(kept.length, m.length() + 2 * margin);
+    EXPECT_EQ(kept.data[margin], main.data[m.start]);
+    EXPECT_EQ(status(), "Kept in buffer 02.");
+    for (int n = 3; n <= 10; ++n) fillBuffer(state.store.buffers[n], {4});
+    pressInList(Qt::Key_Return);
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, "No more empty buffer");
+
+    // The arrows move through the rows and show each.
+    pressInList(Qt::Key_Down);
+    EXPECT_EQ(main.blockStart, (entry(1).mark.start - margin + main.length) % main.length);
+
+    // Once the loop no longer holds it, a click says so and leaves the view.
+    window->clearBuffer(0);
+    main.blockStart = 5;
+    main.blockEnd = 10;
+    clickRow(0);
+    EXPECT_EQ(status(), "That ping is no longer in the Main Buffer.");
+    EXPECT_EQ(main.blockStart, 5);
+    EXPECT_EQ(main.blockEnd, 10);
+    EXPECT_EQ(table().model()->index(0, 0).data(Qt::ForegroundRole).isValid(), true) << "greyed";
+}
+
+TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
+    std::vector<SimulatedPing> truth;
+    SampleBuffer& side = state.store.buffers[3];
+    fillBuffer(side, simulatedPings(3, 10, 13, &truth));
+    side.name = "practice.wav";
+    window->selectBuffer(3);
+    trigger(Cmd::Pings);
+    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    const int found = rows();
+    ASSERT_GE(found, 3);
+    EXPECT_EQ(status(), QString("Found %1 pings in buffer 03.").arg(found));
+    const QRegularExpression offset("^\\+\\d\\d:\\d\\d\\.\\d$");
+    for (int r = 0; r < found; ++r) {
+        EXPECT_EQ(cell(r, BufferColumn), "03 practice.wav");
+        EXPECT_TRUE(offset.match(cell(r, TimeColumn)).hasMatch()) << cell(r, TimeColumn).toStdString();
+    }
+    const std::vector<int32_t> ticks = pings().pingStartsInView();
+    EXPECT_EQ(ticks.size(), static_cast<size_t>(found));
+
+    // Again: the same pings, not twice.
+    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    EXPECT_EQ(rows(), found);
+    EXPECT_EQ(pings().log().pings(), static_cast<size_t>(found));
+
+    // The Main Buffer while it records is searched as it comes in.
+    window->selectBuffer(0);
+    click(Ctl::Record);
+    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    EXPECT_EQ(status(), "The Main Buffer is searched as it records.");
+    EXPECT_EQ(rows(), found);
+}
+
+TEST_F(PingsWindowTest, DecodeResultsStayListedWithTimeAndBuffer) {
+    SampleBuffer& b = state.store.buffers[1];
+    fillBuffer(b, keyedSamples({rate, 2000, 2000, 90, 0}, "CQ QZ3RTW K", 1000, 3000));
+    b.blockStart = 500;
+    b.blockEnd = b.length;
+    window->selectBuffer(1);
+    click(Ctl::Decode);
+    const QString first = window->menuCommand(Cmd::DecodeResult)->text();
+    b.blockStart = 0;
+    b.blockEnd = 10000;
+    window->updateControls();
+    steady_ += 5;
+    click(Ctl::Decode);
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(cell(1, TextColumn), first);
+    EXPECT_EQ(cell(0, TextColumn), window->menuCommand(Cmd::DecodeResult)->text());
+    EXPECT_EQ(cell(1, BufferColumn), "01");
+    EXPECT_EQ(cell(1, TimeColumn), "10:01:40.0");
+    EXPECT_EQ(cell(0, TimeColumn), "10:01:45.0");
+    ASSERT_GT(b.length, 10000);
+    EXPECT_EQ(cell(0, LengthColumn), QString::number(10000 * 1000 / rate));
+    EXPECT_EQ(cell(0, SnrColumn), "");
+    EXPECT_EQ(pings().log().pings(), 0u);
+
+    // The first one's block comes back with a click.
+    trigger(Cmd::Pings);
+    clickRow(1);
+    EXPECT_EQ(b.blockStart, std::max(500 - rate / 20, 0));
+    EXPECT_EQ(b.blockEnd, b.length);
+}
+
+TEST_F(PingsWindowTest, TheSearchFollowsDecodeSpeedAndSaysWhenItFitsNowhere) {
+    trigger(Cmd::Pings);
+    click(Ctl::Record);
+    EXPECT_EQ(status(), "Searching the recording at 2000 lpm round 2000 Hz.");
+    state.settings.DecodeSpeed = 3000;
+    pings().onTick();
+    EXPECT_EQ(status(), "Searching the recording at 3000 lpm round 2000 Hz.");
+    state.settings.DecodeFreq = 100;
+    pings().onTick();
+    EXPECT_TRUE(status().startsWith("No ping search fits: at this Decode Speed and sample rate the decode "
+                                    "frequency must lie within "))
+        << status().toStdString();
+    click(Ctl::Record);
+    EXPECT_TRUE(status().startsWith("No ping search fits")) << status().toStdString();
+}
