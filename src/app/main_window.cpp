@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include <algorithm>
 #include "app/about_dialog.h"
+#include "app/clock_health_watch.h"
 #include "app/start_first.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
+#include "transmit/rig_controller.h"
 #include "view/control_states.h"
 #include "view/window_title.h"
 
@@ -25,7 +27,9 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    rig_ = new RigController(this);
     buildControls();
+    clockHealth_ = new ClockHealthWatch(*clockPanel_);
     buildMenu();
     connectBufferCommands();
     connectFileCommands();
@@ -130,7 +134,8 @@ void CMainDlg::updateDecodeMenu() {
 void CMainDlg::updateTitle() {
     const BufferStore& store = state_.store;
     const bool named = store.hasActive();
-    setWindowTitle(QString::fromStdString(mainWindowTitle(named ? store.active().name : std::string())));
+    setWindowTitle(
+        QString::fromStdString(mainWindowTitle(named ? store.active().name : std::string(), rig_->dialText())));
 }
 
 void CMainDlg::returnFocus(bool alsoFromEdit) {

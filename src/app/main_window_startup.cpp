@@ -1,9 +1,11 @@
 // Start-up and shutdown sequences, and the settings file with its messages.
+#include "app/clock_health_watch.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/settings_ranges.h"
 #include "buffers/buffer_store.h"
 #include "transmit/line_in_hold.h"
+#include "transmit/rig_controller.h"
 
 #include <QLabel>
 
@@ -55,6 +57,7 @@ bool CMainDlg::OnInitDialog() {
     refreshPanel();
 
     if (!startSoundObjects()) return false;
+    clockHealth_->start();
     startMainTimer();
     startWorkers();
     registerHotkeys();
@@ -68,6 +71,7 @@ bool CMainDlg::OnInitDialog() {
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
     if (!startMixer()) return false;
+    rig_->apply(state_.settings, true);
     showPttActive();
     pttOff();
     showCallFields();

@@ -66,7 +66,13 @@ const std::vector<SettingsField>& settingsFields() {
 }
 
 const std::vector<ExtraSettingsField>& extraSettingsFields() {
-    static const std::vector<ExtraSettingsField> fields = {};
+    static const std::vector<ExtraSettingsField> fields = {
+        {number("RigModel", &Settings::RigModel), "0"},
+        {text("RigPort", &Settings::RigPort, 101), ""},
+        {number("RigSpeed", &Settings::RigSpeed), "0"},
+        {number("PttMethod", &Settings::PttMethod), "0"},
+        {text("PttDevice", &Settings::PttDevice, 101), ""},
+    };
     return fields;
 }
 

@@ -3,6 +3,7 @@
 #include "app/dialog_units.h"
 #include "app/prompts.h"
 #include "app/text_field_validator.h"
+#include "dialogs/radio_dialog.h"
 #include "dialogs/serial_port_list.h"
 #include "transmit/tx_texts.h"
 
@@ -72,6 +73,7 @@ const ControlSpec controlTable[] = {
     {SetForEu, ControlKind::Button, "Set for EU", 166, 142, 50, 14},
     {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},
     {MuteOnExitCheck, ControlKind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
+    {ctl(RadioCtl::OpenRadio), ControlKind::Button, "Radio...", 69, 166, 48, 14},
     {1, ControlKind::Button, "OK", 75, 206, 50, 14},
     {2, ControlKind::Button, "Cancel", 157, 206, 50, 14},
 };
@@ -129,6 +131,9 @@ void COptionsDlg::buildControls() {
     connect(ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
     connect(static_cast<QPushButton*>(control(2)), &QPushButton::clicked, this, &QDialog::reject);
     connect(check(FullDuplexCheck), &QCheckBox::clicked, this, &COptionsDlg::OnFullDuplex);
+    connect(static_cast<QPushButton*>(control(ctl(RadioCtl::OpenRadio))), &QPushButton::clicked, this, [this] {
+        if (runRadio_) runRadio_(list(TxPortList)->currentText().toStdString());
+    });
     connect(static_cast<QPushButton*>(control(SetForEu)), &QPushButton::clicked, this,
             [this] { OnSetTemplates(euTemplates); });
     connect(static_cast<QPushButton*>(control(SetForNa)), &QPushButton::clicked, this,
