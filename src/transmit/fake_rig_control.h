@@ -3,6 +3,7 @@
 #include "transmit/rig_control.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,10 +50,17 @@ public:
     void back() { with([&] { lostReason_.clear(); }); }
     // Calls block until release().
     void hang() { with([&] { hung_ = true; }); }
+    // Notified under the lock: once the rig thread goes on, it may end and
+    // take this object with it.
     void release() {
-        with([&] { hung_ = false; });
-        released_.notify_all();
+        with([&] {
+            hung_ = false;
+            released_.notify_all();
+        });
     }
+    // Sees every call as it is made, also after the rig thread has taken
+    // this object away; set before handing it over.
+    std::function<void(const Call&)> onCall;
 
     bool keyed() const { return with([&] { return keyed_; }); }
     bool openNow() const { return with([&] { return open_; }); }
@@ -75,7 +83,7 @@ public:
 
     RigAnswer open(const RigConfig& config) override {
         std::unique_lock<std::mutex> hold(lock_);
-        calls_.push_back({Call::Open, false, config});
+        record({Call::Open, false, config});
         waitWhileHung(hold);
         if (!openFailure_.empty()) return {false, openFailure_};
         if (!lostReason_.empty()) return {false, lostReason_};
@@ -85,13 +93,13 @@ public:
     void close() override {
         std::lock_guard<std::mutex> hold(lock_);
         if (!open_) return;
-        calls_.push_back({Call::Close, false, {}});
+        record({Call::Close, false, {}});
         open_ = false;
     }
     bool isOpen() const override { return openNow(); }
     RigAnswer setPtt(bool on) override {
         std::unique_lock<std::mutex> hold(lock_);
-        calls_.push_back({Call::Ptt, on, {}});
+        record({Call::Ptt, on, {}});
         waitWhileHung(hold);
         if (!lostReason_.empty()) return {false, lostReason_};
         if (!pttFailure_.empty()) return {false, pttFailure_};
@@ -100,7 +108,7 @@ public:
     }
     RigReading read() override {
         std::unique_lock<std::mutex> hold(lock_);
-        calls_.push_back({Call::Read, false, {}});
+        record({Call::Read, false, {}});
         waitWhileHung(hold);
         if (!lostReason_.empty()) return {false, 0, {}, lostReason_, true};
         return {true, hz_, mode_, {}, false};
@@ -108,6 +116,10 @@ public:
     const std::vector<RigModelEntry>& models() const override { return models_; }
 
 private:
+    void record(const Call& c) {
+        calls_.push_back(c);
+        if (onCall) onCall(c);
+    }
     void waitWhileHung(std::unique_lock<std::mutex>& hold) {
         released_.wait(hold, [this] { return !hung_; });
     }

@@ -35,6 +35,7 @@ struct RigWorker::Shared {
 
     // The rig thread's own.
     RigConfig config;
+    bool unkeyWhenBack = false;  // an unkey failed: the rig may still be keyed
     std::string openFailure;
     std::optional<Clock::time_point> lastOpenTry;
 
@@ -46,8 +47,9 @@ struct RigWorker::Shared {
         lastOpenTry = Clock::now();
         const RigAnswer a = control->open(config);
         openFailure = a.reason;
-        if (a) return std::nullopt;
-        return openFailure;
+        if (!a) return openFailure;
+        if (unkeyWhenBack && control->setPtt(false)) unkeyWhenBack = false;
+        return std::nullopt;
     }
 };
 
@@ -79,6 +81,7 @@ void RigWorker::run(const std::shared_ptr<Shared>& shared) {
             if (!(config == s.config) || !s.control->isOpen()) {
                 if (keyed && s.control->isOpen()) s.control->setPtt(false);
                 keyed = false;
+                if (!(config == s.config)) s.unkeyWhenBack = false;  // another rig now
                 s.control->close();
                 s.config = config;
                 s.lastOpenTry.reset();
@@ -97,6 +100,7 @@ void RigWorker::run(const std::shared_ptr<Shared>& shared) {
                 answer = s.control->setPtt(on);
                 if (answer) keyed = on;
             }
+            s.unkeyWhenBack = !on && !answer;
             hold.lock();
             s.pttAnswer = answer;
             s.pttAnswered = number;

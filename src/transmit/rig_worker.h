@@ -30,7 +30,8 @@ public:
     // open with that already.
     void configure(const RigConfig& config);
     // Keys or unkeys and waits up to `wait` for the answer. A key that found
-    // no answer in time is taken back, so it cannot come through later.
+    // no answer in time is taken back, so it cannot come through later; an
+    // unkey that failed is tried again when the rig is opened again.
     RigAnswer setPtt(bool on, std::chrono::milliseconds wait);
     // The same without waiting: the number to ask pttAnswer for.
     uint64_t postPtt(bool on);
