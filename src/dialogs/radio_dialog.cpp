@@ -88,13 +88,13 @@ CRadioDlg::CRadioDlg(Settings& settings, RigController& rig, Prompts& prompts,
     if (!settings.RigPort.empty()) port->setEditText(QString::fromStdString(settings.RigPort));
     keyingChosen();
 
-    auto* answer = static_cast<QLabel*>(control(ctl(RadioCtl::Answer)));
-    answer->setText(rig.answerText());
-    connect(&rig, &RigController::answered, answer, &QLabel::setText);
-    connect(&rig, &RigController::testAnswered, this, [this, answer](const QString& text, bool finished) {
-        answer->setText(text);
+    showAnswer(rig.answerText());
+    connect(&rig, &RigController::answered, this, &CRadioDlg::showAnswer);
+    connect(&rig, &RigController::testAnswered, this, [this](const QString& text, bool finished) {
+        showAnswer(text);
         if (finished) control(ctl(RadioCtl::TestPtt))->setEnabled(true);
     });
+    connectControls();
     tryRig();
 }
 
@@ -109,25 +109,41 @@ void CRadioDlg::buildControls() {
             controls_[ctl(RadioCtl::RigList)] = rigs;
         }
     }
-    auto* answer = static_cast<QLabel*>(control(ctl(RadioCtl::Answer)));
-    answer->setWordWrap(false);
     list(ctl(RadioCtl::Port))->setEditable(true);
     list(ctl(RadioCtl::Port))->setInsertPolicy(QComboBox::NoInsert);
+    list(ctl(RadioCtl::Port))->lineEdit()->setMaxLength(100);
 
-    auto* ok = static_cast<QPushButton*>(control(1));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CRadioDlg::OnOK);
+    static_cast<QPushButton*>(control(1))->setDefault(true);
+}
+
+// Connected once the controls show the settings, so filling them asks no rig.
+// A serial rig is asked only when the operator names its port or speed:
+// opening a serial port raises its RTS and DTR, which may key a transmitter.
+void CRadioDlg::connectControls() {
+    connect(static_cast<QPushButton*>(control(1)), &QPushButton::clicked, this, &CRadioDlg::OnOK);
     connect(static_cast<QPushButton*>(control(2)), &QPushButton::clicked, this, &QDialog::reject);
     connect(static_cast<QPushButton*>(control(ctl(RadioCtl::TestPtt))), &QPushButton::clicked, this,
             &CRadioDlg::OnTestPtt);
     connect(static_cast<QLineEdit*>(control(ctl(RadioCtl::Filter))), &QLineEdit::textChanged, this,
             &CRadioDlg::filterRigList);
     connect(static_cast<QListWidget*>(control(ctl(RadioCtl::RigList))), &QListWidget::currentRowChanged, this,
-            [this] { rigChosen(); tryRig(); });
+            [this] {
+                rigChosen();
+                const RigModelEntry* entry = chosenEntry();
+                if (entry && entry->port == RigPortKind::Serial) {
+                    showAnswer("Choose the rig's port to ask it");
+                } else {
+                    tryRig();
+                }
+            });
     connect(list(ctl(RadioCtl::Keying)), &QComboBox::currentIndexChanged, this, &CRadioDlg::keyingChosen);
-    connect(list(ctl(RadioCtl::Speed)), &QComboBox::currentIndexChanged, this, &CRadioDlg::tryRig);
+    connect(list(ctl(RadioCtl::Speed)), &QComboBox::activated, this, &CRadioDlg::tryRig);
     connect(list(ctl(RadioCtl::Port)), &QComboBox::activated, this, &CRadioDlg::tryRig);
     connect(list(ctl(RadioCtl::Port))->lineEdit(), &QLineEdit::editingFinished, this, &CRadioDlg::tryRig);
+}
+
+void CRadioDlg::showAnswer(const QString& text) {
+    static_cast<QLabel*>(control(ctl(RadioCtl::Answer)))->setText(text);
 }
 
 QWidget* CRadioDlg::control(int id) const {

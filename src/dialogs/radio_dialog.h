@@ -40,6 +40,8 @@ public:
 
 private:
     void buildControls();
+    void connectControls();
+    void showAnswer(const QString& text);
     void fillRigList();
     void filterRigList(const QString& filter);
     void rigChosen();

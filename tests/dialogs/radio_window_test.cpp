@@ -142,7 +142,7 @@ TEST_F(RadioWindowTest, CancelInOptionsUndoesWhatRadioChose) {
 TEST_F(RadioWindowTest, TheListFiltersByManufacturerAndModelAndTheFieldsFollowTheRig) {
     ASSERT_TRUE(startWith([](Settings&) {}));
     throughOptions(
-        [](CRadioDlg& d) {
+        [&](CRadioDlg& d) {
             struct Case {
                 const char* words;
                 QStringList shown;
@@ -162,8 +162,18 @@ TEST_F(RadioWindowTest, TheListFiltersByManufacturerAndModelAndTheFieldsFollowTh
             // A serial rig: the serial ports as Options lists them, and a speed.
             EXPECT_EQ(items(combo(d, RadioCtl::Port)), (QStringList{"ttyACM0", "ttyUSB0"}));
             EXPECT_TRUE(combo(d, RadioCtl::Speed)->isEnabled());
-            combo(d, RadioCtl::Port)->setEditText("ttyUSB0");
+            // Opening a port raises its lines: no port is opened that the
+            // operator has not named.
+            EXPECT_EQ(answer(d), "Choose the rig's port to ask it");
             combo(d, RadioCtl::Speed)->setCurrentText("38400");
+            combo(d, RadioCtl::Port)->setEditText("ttyUSB0");
+            combo(d, RadioCtl::Port)->lineEdit()->editingFinished();
+            EXPECT_TRUE(waitFor([&] { return answer(d) == "144.360.000 USB"; })) << answer(d).toStdString();
+            std::vector<RigConfig> opened;
+            for (const auto& c : rig->calls())
+                if (c.kind == FakeRigControl::Call::Open) opened.push_back(c.config);
+            EXPECT_EQ(opened.size(), 1u);
+            EXPECT_TRUE(!opened.empty() && opened.back() == (RigConfig{1035, "ttyUSB0", 38400}));
             // The hidraw devices, named by their card, only for CM108.
             EXPECT_FALSE(combo(d, RadioCtl::Device)->isEnabled());
             combo(d, RadioCtl::Keying)->setCurrentIndex(2);
