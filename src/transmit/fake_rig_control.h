@@ -82,9 +82,7 @@ public:
     }
 
     RigAnswer open(const RigConfig& config) override {
-        std::unique_lock<std::mutex> hold(lock_);
-        record({Call::Open, false, config});
-        waitWhileHung(hold);
+        const auto hold = enter({Call::Open, false, config});
         if (!openFailure_.empty()) return {false, openFailure_};
         if (!lostReason_.empty()) return {false, lostReason_};
         open_ = true;
@@ -98,18 +96,14 @@ public:
     }
     bool isOpen() const override { return openNow(); }
     RigAnswer setPtt(bool on) override {
-        std::unique_lock<std::mutex> hold(lock_);
-        record({Call::Ptt, on, {}});
-        waitWhileHung(hold);
+        const auto hold = enter({Call::Ptt, on, {}});
         if (!lostReason_.empty()) return {false, lostReason_};
         if (!pttFailure_.empty()) return {false, pttFailure_};
         keyed_ = on;
         return {true, {}};
     }
     RigReading read() override {
-        std::unique_lock<std::mutex> hold(lock_);
-        record({Call::Read, false, {}});
-        waitWhileHung(hold);
+        const auto hold = enter({Call::Read, false, {}});
         if (!lostReason_.empty()) return {false, 0, {}, lostReason_, true};
         return {true, hz_, mode_, {}, false};
     }
@@ -120,8 +114,12 @@ private:
         calls_.push_back(c);
         if (onCall) onCall(c);
     }
-    void waitWhileHung(std::unique_lock<std::mutex>& hold) {
+    // A call begins: noted, then held while the rig hangs; the lock stays taken.
+    std::unique_lock<std::mutex> enter(const Call& c) {
+        std::unique_lock<std::mutex> hold(lock_);
+        record(c);
         released_.wait(hold, [this] { return !hung_; });
+        return hold;
     }
 
     mutable std::mutex lock_;

@@ -32,26 +32,19 @@ void RigController::testPtt(PttKeying keying, const RigConfig& config, const std
         case PttKeying::None:
             emit testAnswered("Nothing to key: the transmitter keys itself (VOX)", true);
             return;
-        case PttKeying::SerialLines: {
-            if (txPort == "None" || txPort.empty() || !serial_) {
+        case PttKeying::SerialLines:
+        case PttKeying::Cm108: {
+            const bool serial = keying == PttKeying::SerialLines;
+            if (serial && (txPort == "None" || txPort.empty() || !serial_)) {
                 emit testAnswered("No TX port is chosen", true);
                 return;
             }
-            const RaiseResult r = serial_->raise(txPort);
+            const RaiseResult r = serial ? serial_->raise(txPort) : cm108_.key(device);
             if (!r) {
                 emit testAnswered(text("Not keyed: " + r.reason), true);
                 return;
             }
-            t.what = "RTS+DTR of " + txPort;
-            break;
-        }
-        case PttKeying::Cm108: {
-            const RaiseResult r = cm108_.key(device);
-            if (!r) {
-                emit testAnswered(text("Not keyed: " + r.reason), true);
-                return;
-            }
-            t.what = "the GPIO of " + device;
+            t.what = serial ? "RTS+DTR of " + txPort : "the GPIO of " + device;
             break;
         }
         case PttKeying::Cat: {

@@ -3,6 +3,7 @@
 #include "dialogs/dialog_driving.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/radio_dialog.h"
+#include "support/fake_rig.h"
 #include "transmit/fake_rig_control.h"
 #include "transmit/fake_serial_lines.h"
 #include "transmit/rig_controller.h"
@@ -17,9 +18,7 @@ namespace {
 class RadioWindowTest : public DialogWindowTest {
 protected:
     RadioWindowTest() {
-        auto control = std::make_unique<FakeRigControl>();
-        rig = control.get();
-        window->rig().setRigControl(std::move(control));
+        rig = fitFakeRig(window->rig());
         std::filesystem::create_directories(dir / "tty" / "ttyUSB0");
         std::filesystem::create_directories(dir / "tty" / "ttyACM0");
         std::filesystem::create_directories(dir / "hidraw" / "hidraw0" / "device");

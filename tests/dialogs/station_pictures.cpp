@@ -5,12 +5,8 @@
 #include "app/clock_health_watch.h"
 #include "app/fake_clock_status.h"
 #include "app/main_window.h"
-#include "app/settings_file.h"
-#include "dialogs/options_form.h"
+#include "dialogs/picture_station.h"
 #include "dialogs/radio_dialog.h"
-#include "sound/test_audio_backend.h"
-#include "support/scripted_prompts.h"
-#include "support/temp_dir.h"
 #include "transmit/fake_rig_control.h"
 #include "transmit/rig_controller.h"
 
@@ -20,7 +16,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QThread>
-#include <cstdio>
 
 namespace {
 
@@ -45,29 +40,19 @@ void makeDevices(const TempDir& dir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: station_pictures <folder>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-
-    TempDir dir;
+    const std::optional<QString> folder = pictureFolder(argc, argv, "station_pictures");
+    if (!folder) return 2;
+    PictureStation station([](Settings& s) {
+        s.RigModel = netRigctlModel;
+        s.RigPort = "localhost:4532";
+        s.PttMethod = static_cast<int32_t>(PttKeying::Cat);
+    });
+    const TempDir& dir = station.dir;
     makeDevices(dir);
-    ScriptedPrompts prompts;
-    TestAudioBackend audio;
-    AppState state;
-    state.workingDir = dir.path();
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
-    for (int i = 0; i < 6; ++i) s.TX[i] = euTemplates[i];
-    s.RigModel = netRigctlModel;
-    s.RigPort = "localhost:4532";
-    s.PttMethod = static_cast<int32_t>(PttKeying::Cat);
-    writeFile(dir / settingsFileName, formatSettingsFile(s));
 
     FakeClockStatus unsynchronised;
     unsynchronised.health = ClockHealth{false, 16.0};
-    CMainDlg window(state, prompts, audio);
+    CMainDlg window(station.state, station.prompts, station.audio);
     window.setSerialPortRoot(dir / "tty");
     window.rig().setRigControl(std::make_unique<FakeRigControl>());
     window.rig().setHidrawClassRoot(dir / "hidraw");
@@ -86,13 +71,13 @@ int main(int argc, char** argv) {
     if (!window.OnInitDialog()) return 1;
     window.show();
     settle(2500);  // the rig's dial reaches the title
-    bool saved = window.grab().save(folder + "/clock-not-synced.png");
+    bool saved = window.grab().save(*folder + "/clock-not-synced.png");
 
     window.setModalRunner([&](QDialog& d) {
         if (auto* radio = qobject_cast<CRadioDlg*>(&d)) {
             radio->show();
             settle(1500);
-            saved = radio->grab().save(folder + "/radio.png") && saved;
+            saved = radio->grab().save(*folder + "/radio.png") && saved;
             return int(QDialog::Rejected);
         }
         d.findChild<QAbstractButton*>(QString("ctl%1").arg(ctl(RadioCtl::OpenRadio)))->click();

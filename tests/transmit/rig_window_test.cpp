@@ -1,5 +1,6 @@
 // Keying by CAT command through a fake rig and by a CM108 GPIO on a stand-in
 // device file, beside the TX port's lines; the rig's dial in the title.
+#include "support/fake_rig.h"
 #include "transmit/fake_rig_control.h"
 #include "transmit/ptt_keying.h"
 #include "transmit/rig_controller.h"
@@ -16,9 +17,7 @@ using Kind = FakeRigControl::Call::Kind;
 class RigWindowTest : public TransmitWindowTest {
 protected:
     RigWindowTest() {
-        auto control = std::make_unique<FakeRigControl>();
-        rig = control.get();
-        window->rig().setRigControl(std::move(control));
+        rig = fitFakeRig(window->rig());
         window->rig().setDeviceFolder(dir / "dev");
         std::filesystem::create_directories(dir / "dev");
     }
