@@ -115,7 +115,6 @@ public:
     void secondTick(int fromTimer);
     void startMainTimer();
     void stopMainTimer();
-    void startSecondTimer();
     void setClockSource(std::function<LocalTime()> clock) { clock_ = std::move(clock); }
 
     // Toggles shown on their buttons.
@@ -238,6 +237,7 @@ private:
     void setLabel(Ctl id, const std::string& text);
     void connectSettingsDialogs();
     int runModal(QDialog& dialog);
+    void startSecondTimer();  // the per-second work at the second itself
 
     // Keyboard commands (main_window_keys.cpp) and the editing buttons.
     friend class HotkeyFilter;
