@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 "$(dirname "$0")/install_packages.sh" \
   build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-  librtaudio-dev libpulse-dev libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  librtaudio-dev libpulse-dev libasound2-dev libhamlib-dev libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-liberation fonts-dejavu-core
 [ "${1:-}" = "--packages-only" ] && exit 0
 

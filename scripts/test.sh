@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
-"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins xvfb xauth xdotool
+"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins libhamlib-utils xvfb xauth xdotool
 
 # shellcheck source=private_sound_server.sh
 . "$here/scripts/private_sound_server.sh"

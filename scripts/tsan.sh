@@ -9,7 +9,8 @@ build="$here/build-tsan"
 tests=(sound_core_test sound_window_test sound_e2e_test transmit_worker_test
        control_states_test wave_geometry_test wave_render_test main_window_view_test
        main_window_test ping_finder_test time_limited_calls_test mixer_control_test mixer_window_test
-       pings_window_test)
+       pings_window_test transmit_core_test transmit_window_test
+       dialogs_window_test rig_e2e_test)
 
 # ccache keeps a rebuild after a small change short.
 "$here/scripts/install_packages.sh" ccache >/dev/null

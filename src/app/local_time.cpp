@@ -3,9 +3,10 @@
 #include <ctime>
 
 LocalTime currentLocalTime() {
-    const std::time_t now = std::time(nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&now.tv_sec, &local);
     LocalTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;
@@ -14,5 +15,6 @@ LocalTime currentLocalTime() {
     t.minute = local.tm_min;
     t.second = local.tm_sec;
     t.weekday = local.tm_wday;
+    t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
     return t;
 }

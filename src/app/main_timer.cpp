@@ -1,7 +1,9 @@
 // Timer 1: every 100 ms the hotkeys, the per-second work (scheduler, clock),
 // the wave view's share and the mixer levels.
 #include "analysis/pings_controller.h"
+#include "app/clock_health_watch.h"
 #include "app/main_window.h"
+#include "app/second_boundary_timer.h"
 #include "view/clock_render.h"
 
 #include <QApplication>
@@ -18,6 +20,23 @@ void CMainDlg::startMainTimer() {
     }
     mainTimer_->start(mainTimerMs);
     if (!mainTimer_->isActive()) showMessage("Cannot SetTimer");
+    startSecondTimer();
+}
+
+// The per-second work runs at the second itself, not up to a tick later; the
+// 100 ms tick then finds the second handled.
+void CMainDlg::startSecondTimer() {
+    if (!secondTimer_) {
+        secondTimer_ = new SecondBoundaryTimer(
+            this,
+            [this] {
+                if (shutDown_) return false;
+                secondTick(1);
+                return !shutDown_;
+            },
+            [this] { return clock_(); });
+    }
+    if (!secondTimer_->isActive()) secondTimer_->aim();
 }
 
 void CMainDlg::stopMainTimer() {
@@ -59,7 +78,7 @@ void CMainDlg::secondTick(int fromTimer) {
         reapplyMixerLevels();
         if (shutDown_) return;
     }
-    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts);
+    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning());
     clockPanel_->update();
     lastClockSecond_ = now.second;
     reapplyMixerLevels();

@@ -2,9 +2,11 @@
 #include <algorithm>
 #include "analysis/pings_controller.h"
 #include "app/about_dialog.h"
+#include "app/clock_health_watch.h"
 #include "app/start_first.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
+#include "transmit/rig_controller.h"
 #include "view/control_states.h"
 #include "view/window_title.h"
 
@@ -26,7 +28,9 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    rig_ = new RigController(this);
     buildControls();
+    clockHealth_ = new ClockHealthWatch(*clockPanel_);
     buildMenu();
     connectBufferCommands();
     connectFileCommands();
@@ -132,7 +136,8 @@ void CMainDlg::updateDecodeMenu() {
 void CMainDlg::updateTitle() {
     const BufferStore& store = state_.store;
     const bool named = store.hasActive();
-    setWindowTitle(QString::fromStdString(mainWindowTitle(named ? store.active().name : std::string())));
+    setWindowTitle(
+        QString::fromStdString(mainWindowTitle(named ? store.active().name : std::string(), rig_->dialText())));
 }
 
 void CMainDlg::returnFocus(bool alsoFromEdit) {

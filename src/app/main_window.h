@@ -26,6 +26,10 @@ class AudioBackend;
 class SoundEngine;
 class SoundEvents;
 class SerialLines;
+class RigController;
+class ClockHealthWatch;
+class SecondBoundaryTimer;
+struct PttOutcome;
 class Mixer;
 class ToolLauncher;
 class QDialog;
@@ -186,11 +190,15 @@ public:
 
     // Platform seams besides the sound card. The program sets the real ones;
     // tests set fakes. Unset means: no such device on this machine.
-    void setSerialLines(SerialLines& lines) { serial_ = &lines; }
+    void setSerialLines(SerialLines& lines);
     void setMixer(Mixer& mixer) { mixer_ = &mixer; }
     void setToolLauncher(ToolLauncher& launcher) { launcher_ = &launcher; }
     // Where the program file is, to find the installed manual from.
     void setProgramDir(const std::filesystem::path& dir) { programDir_ = dir; }
+
+    // The rig, the other keyings and the clock's health, with their seams.
+    RigController& rig() { return *rig_; }
+    ClockHealthWatch& clockHealth() { return *clockHealth_; }
 
     // Message box of the main window, captioned with the program's name.
     void showMessage(const std::string& text, const std::string& detail = {});
@@ -233,6 +241,7 @@ private:
     void setLabel(Ctl id, const std::string& text);
     void connectSettingsDialogs();
     int runModal(QDialog& dialog);
+    void startSecondTimer();  // the per-second work at the second itself
 
     // Keyboard commands (main_window_keys.cpp) and the editing buttons.
     friend class HotkeyFilter;
@@ -273,8 +282,10 @@ private:
     QTimer* mainTimer_ = nullptr;
     int32_t lastClockSecond_ = 0;
     std::function<LocalTime()> clock_ = currentLocalTime;
+    SecondBoundaryTimer* secondTimer_ = nullptr;
+    ClockHealthWatch* clockHealth_ = nullptr;
     bool shutDown_ = false;
-    SerialLines* serial_ = nullptr;
+    RigController* rig_ = nullptr;
     Mixer* mixer_ = nullptr;
     ToolLauncher* launcher_ = nullptr;
     ModalRunner runModal_;
@@ -290,6 +301,7 @@ private:
     bool beginTransmit(bool makeDevice);
     void pttOn();
     void pttOff();
+    void reportPttFailure(const PttOutcome& failure);
     void moveLineInSlider();
     bool giveBackLineInLevel();
     void runScheduler(const LocalTime& now);

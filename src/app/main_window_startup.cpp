@@ -1,10 +1,12 @@
 // Start-up and shutdown sequences, and the settings file with its messages.
 #include "analysis/pings_controller.h"
+#include "app/clock_health_watch.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/settings_ranges.h"
 #include "buffers/buffer_store.h"
 #include "transmit/line_in_hold.h"
+#include "transmit/rig_controller.h"
 
 #include <QLabel>
 
@@ -56,6 +58,7 @@ bool CMainDlg::OnInitDialog() {
     refreshPanel();
 
     if (!startSoundObjects()) return false;
+    clockHealth_->start();
     startMainTimer();
     startWorkers();
     registerHotkeys();
@@ -69,6 +72,7 @@ bool CMainDlg::OnInitDialog() {
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
     if (!startMixer()) return false;
+    rig_->apply(state_.settings, true);
     showPttActive();
     pttOff();
     showCallFields();

@@ -74,6 +74,11 @@ const std::vector<ExtraSettingsField>& extraSettingsFields() {
         {number("PingsWindowY", &Settings::PingsWindowY), "0"},
         {number("PingsWindowWidth", &Settings::PingsWindowWidth), "0"},
         {number("PingsWindowHeight", &Settings::PingsWindowHeight), "0"},
+        {number("RigModel", &Settings::RigModel), "0"},
+        {text("RigPort", &Settings::RigPort, 101), ""},
+        {number("RigSpeed", &Settings::RigSpeed), "0"},
+        {number("PttMethod", &Settings::PttMethod), "0"},
+        {text("PttDevice", &Settings::PttDevice, 101), ""},
     };
     return fields;
 }

@@ -67,6 +67,11 @@ struct Settings {
     LiveInt PingsWindowY;
     LiveInt PingsWindowWidth;
     LiveInt PingsWindowHeight;
+    LiveInt RigModel;       // Hamlib's model number, 0 none
+    std::string RigPort;    // a port as TXPort takes it, or host:port
+    LiveInt RigSpeed;       // baud; 0 the rig's own default
+    LiveInt PttMethod;      // PttMethod in transmit/ptt_method.h
+    std::string PttDevice;  // the CM108 sound card's hidraw device
 
     bool operator==(const Settings& other) const;
 };

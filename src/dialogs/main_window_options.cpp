@@ -4,8 +4,10 @@
 #include "dialogs/colors_dialog.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/options_form.h"
+#include "dialogs/radio_dialog.h"
 #include "dialogs/volume_dialog.h"
 #include "dialogs/volume_scaling.h"
+#include "transmit/rig_controller.h"
 #include "transmit/tx_texts.h"
 
 #include <QAction>
@@ -40,12 +42,18 @@ int CMainDlg::runOptions() {
     int result = 0;
     {
         COptionsDlg dialog(state_, prompts_, serialPortRoot_, this);
+        dialog.setRadioCommand([this, &dialog](const std::string& txPort) {
+            CRadioDlg radio(state_.settings, *rig_, prompts_, serialPortRoot_, rig_->hidrawClassRoot(), txPort,
+                            &dialog);
+            runModal(radio);
+        });
         result = runModal(dialog);
     }
     upperCaseTemplates(s);
 
     if (result != QDialog::Accepted) {
         loadSettings();
+        rig_->apply(s);
         updateTitle();
         registerHotkeys();
         returnFocus();
@@ -57,16 +65,19 @@ int CMainDlg::runOptions() {
     s.AutoPeriod = 0;
     const bool rateOrDuplexChanged = s.SampleRate != oldRate || s.FullDuplex != oldDuplex;
     const bool changed = rateOrDuplexChanged || s.Period != oldPeriod;
+    // A transmission keyed otherwise than the new settings say ends first.
+    const bool keyingChanged = rig_->differsFrom(s);
     // The Main Buffer is made afresh below even when nothing changed, so
     // nothing may go on writing or reading its old samples.
     const bool playingMain = state_.store.activeIndex == mainBufferIndex;
     if (state_.RecordState == 1) OnRecord();
     if ((changed || playingMain) && (state_.PlayState == 1 || state_.PlayState == 2)) OnStop();
-    if (changed && state_.TxState >= 1 && state_.TxState <= 10) OnSendStop();
+    if ((changed || keyingChanged) && state_.TxState >= 1 && state_.TxState <= 10) OnSendStop();
     s.AutoPeriod = autoPeriod;
     if (shutDown_) return 0;
 
     saveSettings();
+    rig_->apply(s);
     enableMainControls();
     resizeLoopBuffer(oldRate, s.SampleRate);
     if (shutDown_) return 0;

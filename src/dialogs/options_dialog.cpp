@@ -3,6 +3,7 @@
 #include "app/dialog_units.h"
 #include "app/prompts.h"
 #include "app/text_field_validator.h"
+#include "dialogs/radio_dialog.h"
 #include "dialogs/serial_port_list.h"
 #include "transmit/tx_texts.h"
 
@@ -74,6 +75,7 @@ const ControlSpec controlTable[] = {
     {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},
     {MuteOnExitCheck, ControlKind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
     {EnvelopeCheck, ControlKind::Check, "Envelope", 54, 164, 51, 10},
+    {ctl(RadioCtl::OpenRadio), ControlKind::Button, "Radio...", 166, 162, 50, 14},
     {1, ControlKind::Button, "OK", 75, 206, 50, 14},
     {2, ControlKind::Button, "Cancel", 157, 206, 50, 14},
 };
@@ -132,6 +134,9 @@ void COptionsDlg::buildControls() {
     connect(ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
     connect(static_cast<QPushButton*>(control(2)), &QPushButton::clicked, this, &QDialog::reject);
     connect(check(FullDuplexCheck), &QCheckBox::clicked, this, &COptionsDlg::OnFullDuplex);
+    connect(static_cast<QPushButton*>(control(ctl(RadioCtl::OpenRadio))), &QPushButton::clicked, this, [this] {
+        if (runRadio_) runRadio_(list(TxPortList)->currentText().toStdString());
+    });
     connect(static_cast<QPushButton*>(control(SetForEu)), &QPushButton::clicked, this,
             [this] { OnSetTemplates(euTemplates); });
     connect(static_cast<QPushButton*>(control(SetForNa)), &QPushButton::clicked, this,

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
 
 class Prompts;
 class QCheckBox;
@@ -29,6 +31,8 @@ public:
 
     void OnOK();
     void OnFullDuplex();
+    // "Radio...": runs the Radio dialog, given the TX port chosen here now.
+    void setRadioCommand(std::function<void(const std::string& txPort)> run) { runRadio_ = std::move(run); }
     void OnSetTemplates(const std::array<const char*, 6>& templates);
 
 private:
@@ -41,4 +45,5 @@ private:
     AppState& state_;
     Prompts& prompts_;
     std::map<int, QWidget*> controls_;
+    std::function<void(const std::string&)> runRadio_;
 };

@@ -6,16 +6,21 @@
 #include "transmit/keyer.h"
 #include "transmit/line_in_hold.h"
 #include "transmit/period_scheduler.h"
+#include "transmit/rig_controller.h"
 #include "transmit/serial_lines.h"
 #include "view/scroll_request.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
+
+constexpr int modalRetryMs = 100;
 
 Ctl sendButton(int n) { return static_cast<Ctl>(ctl(Ctl::Send1) + n - 1); }
 
@@ -52,7 +57,28 @@ void CMainDlg::connectTransmitCommands() {
     connect(button(Ctl::AutoPeriod), &QAbstractButton::clicked, this, &CMainDlg::OnAutoPeriod);
     connect(button(Ctl::PttActive), &QAbstractButton::clicked, this, &CMainDlg::OnPttActive);
     connectTextEdits();
+
+    connect(rig_, &RigController::dialChanged, this, &CMainDlg::updateTitle);
+    // The rig keying a transmission is gone: the sending ends, and the
+    // operator learns the transmitter may still be keyed. Not inside another
+    // command's box or dialog: it waits until that is closed.
+    auto endSending = std::make_shared<std::function<void(const QString&)>>();
+    *endSending = [this, again = std::weak_ptr(endSending)](const QString& reason) {
+        if (shutDown_) return;
+        if (modal_.up()) {
+            QTimer::singleShot(modalRetryMs, this, [again, reason] {
+                if (const auto retry = again.lock()) (*retry)(reason);
+            });
+            return;
+        }
+        if (state_.TxState >= 1 && state_.TxState <= 10) OnSendStop();
+        reportPttFailure({PttOutcome::Failed, PttKeying::Cat, rigLostMessage,
+                          reason.toStdString() + "\n" + mayStillBeKeyed});
+    };
+    connect(rig_, &RigController::lostWhileKeyed, this, [endSending](const QString& reason) { (*endSending)(reason); });
 }
+
+void CMainDlg::setSerialLines(SerialLines& lines) { rig_->setSerialLines(lines); }
 
 int32_t CMainDlg::secondsPastTheHour() const {
     const LocalTime now = clock_();
@@ -143,37 +169,41 @@ void CMainDlg::moveLineInSlider() {
     OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), state_.settings.PlayVol, Ctl::RecVolSlider);
 }
 
-// The port stays open, lines up, until pttOff: closing it would drop them.
+// Keyed before the TX delay begins; the serial port stays open, lines up,
+// until pttOff, since closing it would drop them.
 void CMainDlg::pttOn() {
-    Settings& s = state_.settings;
-    if (s.TXPort == "None" || !serial_) return;
     const std::function<void(int)> sleep = sleepMs_ ? sleepMs_ : sleepFor;
-    if (const RaiseResult r = raiseWithRetries(*serial_, s.TXPort, sleep); !r) {
-        // "None" before the box opens: nothing may try this port again meanwhile.
-        const std::string port = s.TXPort;
-        s.TXPort = "None";
-        showPttActive();
-        showMessage("Cannot open >" + port + "< port, TXPort will be NONE now", r.reason);
-        saveSettings();
-    }
-    sleep(txDelayWait(s.TXDelay));
+    const PttOutcome keyed = rig_->keyOn(state_.settings, sleep);
+    if (keyed.kind == PttOutcome::NothingToKey) return;
+    if (keyed.failed()) reportPttFailure(keyed);
+    sleep(txDelayWait(state_.settings.TXDelay));
 }
 
-// Never opens a port: with none held there is nothing to lower.
 void CMainDlg::pttOff() {
-    if (serial_ && serial_->held()) serial_->lower();
+    const PttOutcome unkeyed = rig_->keyOff();
+    if (unkeyed.failed()) reportPttFailure(unkeyed);
+}
+
+// The keying that failed becomes None before the box opens: nothing may try
+// it again meanwhile, nor at every period afterwards.
+void CMainDlg::reportPttFailure(const PttOutcome& failure) {
+    RigController::fallBack(state_.settings, failure.keying);
+    showPttActive();
+    showMessage(failure.message, failure.reason);
+    saveSettings();
 }
 
 // A transmitter must not stay keyed, nor the line-in muted, once the program ends.
 void CMainDlg::endTransmitAtShutdown() {
     giveBackLineInLevel();
-    pttOff();
+    rig_->keyOff();
 }
 
 void CMainDlg::showPttActive() {
     const Settings& s = state_.settings;
-    const QString port = QString::fromStdString(s.TXPort);
-    const bool none = s.TXPort == "None";
+    const std::string keying = RigController::keyingName(s);
+    const QString port = QString::fromStdString(keying);
+    const bool none = keying == "None";
     const char* format = (!none && s.PTTActive == 1) ? "PTT Acti&ve is ON (%1)" : "PTT Acti&ve is OFF (%1)";
     setCaption(Ctl::PttActive, QString(format).arg(port));
     control(Ctl::PttActive)->setEnabled(!none);

@@ -7,6 +7,11 @@ constexpr int retryPauseMs = 10;
 
 }  // namespace
 
+bool isPlainDeviceName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
 RaiseResult raiseWithRetries(SerialLines& lines, const std::string& portName,
                              const std::function<void(int)>& sleepMs) {
     RaiseResult result;

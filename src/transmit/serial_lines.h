@@ -31,6 +31,10 @@ public:
     virtual bool held() const = 0;
 };
 
+// True for a name that stays inside the device folder: not empty, no "/",
+// no "..".
+bool isPlainDeviceName(const std::string& name);
+
 // "COM1".."COM4" -> /dev/ttyS0..3, other -> /dev/NAME. Empty for a name that
 // could reach outside /dev (a "/" or ".." in it), which no port has.
 std::string serialDevicePath(const std::string& portName);

@@ -17,11 +17,7 @@ std::string deviceName(const std::string& portName) {
     for (int i = 0; i < 4; ++i) {
         if (portName == comPorts[i]) return "ttyS" + std::to_string(i);
     }
-    if (portName.empty() || portName.find('/') != std::string::npos ||
-        portName.find("..") != std::string::npos || portName.find('\0') != std::string::npos) {
-        return {};
-    }
-    return portName;
+    return isPlainDeviceName(portName) ? portName : std::string();
 }
 
 std::string systemReason(int error) { return std::system_category().message(error); }

@@ -1,10 +1,13 @@
 #include "view/clock_render.h"
+#include "app/clock_status.h"
 #include "view/panel_texts.h"
 
 #include <QPainter>
 #include <ctime>
 
 namespace {
+
+constexpr int warningNotePixels = 11;
 
 // The date in the user's short form, as the C library's locale gives it.
 QString shortDate(const LocalTime& now) {
@@ -20,8 +23,8 @@ QString shortDate(const LocalTime& now) {
 
 }  // namespace
 
-void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes& brushes,
-                    const ViewFonts& fonts) {
+void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes& brushes, const ViewFonts& fonts,
+                    bool clockWarning) {
     clockLayer.fill(brushes.clockBk);
     QPainter p(&clockLayer);
     p.setPen(QColor::fromRgb(brushes.clockDate));
@@ -29,8 +32,15 @@ void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes&
     p.drawText(QRect(326, 12, 107, 48), Qt::AlignHCenter | Qt::AlignTop, shortDate(now));
     p.drawText(QRect(326, 33, 107, 27), Qt::AlignHCenter | Qt::AlignTop,
                QString::fromStdString(weekdayText(now.weekday)));
-    p.setPen(QColor::fromRgb(brushes.clockTime));
+    p.setPen(QColor::fromRgb(clockWarning ? clockWarningColor : brushes.clockTime));
     p.setFont(fonts.clockLarge);
     p.drawText(QRect(15, 3, 436, 57), Qt::AlignLeft | Qt::AlignTop,
                QString::fromStdString(clockTimeText(now.hour, now.minute, now.second)));
+    // Above the figures, whose tops leave the first rows free.
+    if (clockWarning) {
+        QFont note = fonts.clockSmall;
+        note.setPixelSize(warningNotePixels);
+        p.setFont(note);
+        p.drawText(QRect(17, 0, 300, warningNotePixels + 2), Qt::AlignLeft | Qt::AlignTop, clockWarningText);
+    }
 }

@@ -2,17 +2,12 @@
 // dialog_screenshots <folder>. Run it on a display (for example under
 // xvfb-run); it keeps no settings and touches no sound card.
 #include "app/main_window.h"
-#include "app/settings_file.h"
-#include "dialogs/options_form.h"
-#include "sound/test_audio_backend.h"
-#include "support/scripted_prompts.h"
-#include "support/temp_dir.h"
+#include "dialogs/picture_station.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QThread>
-#include <cstdio>
 
 namespace {
 
@@ -29,30 +24,17 @@ QImage picture(QDialog& dialog) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dialog_screenshots <folder>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-
-    TempDir dir;
-    ScriptedPrompts prompts;
-    TestAudioBackend audio;
-    AppState state;
-    state.workingDir = dir.path();
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
-    for (int i = 0; i < 6; ++i) s.TX[i] = euTemplates[i];
-    writeFile(dir / settingsFileName, formatSettingsFile(s));
-
-    CMainDlg window(state, prompts, audio);
+    const std::optional<QString> folder = pictureFolder(argc, argv, "dialog_screenshots");
+    if (!folder) return 2;
+    PictureStation station;
+    CMainDlg window(station.state, station.prompts, station.audio);
     if (!window.OnInitDialog()) return 1;
     window.show();
 
     bool saved = true;
     QString name;
     window.setModalRunner([&](QDialog& d) {
-        saved = picture(d).save(folder + "/" + name) && saved;
+        saved = picture(d).save(*folder + "/" + name) && saved;
         return int(QDialog::Rejected);
     });
     for (const auto& [file, command] : {std::pair{"options.png", Cmd::Options},

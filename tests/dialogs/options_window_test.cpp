@@ -154,7 +154,8 @@ TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
     const QStringList expected = {"ctl1079", "ctl1080", "ctl1081", "ctl1082", "ctl1083", "ctl1084",
                                   "ctl1085", "ctl1097", "ctl1098", "ctl1086", "ctl1087", "ctl1088",
                                   "ctl1089", "ctl1090", "ctl1091", "ctl1092", "ctl1093", "ctl1094",
-                                  "ctl1116", "ctl1120", "ctl1",    "ctl2",    "ctl1079"};
+                                  "ctl1116", "ctl1120", "ctl1200", "ctl1",    "ctl2",
+                                  "ctl1079"};
     EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(state.settings.FullDuplex, 1) << "nothing flipped on the way";
 }

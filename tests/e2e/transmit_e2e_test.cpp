@@ -18,10 +18,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -63,8 +67,11 @@ public:
             while (!stop_) {
                 int error = 0;
                 if (pa_simple_read(stream_, chunk.data(), chunk.size() * 2, &error) < 0) break;
+                const Clock::time_point now = Clock::now();
+                const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
                 std::lock_guard<std::mutex> hold(lock_);
                 frames_.insert(frames_.end(), chunk.begin(), chunk.end());
+                arrivals_.push_back({frames_.size() / 2, now - std::chrono::microseconds(latency)});
             }
         });
     }
@@ -77,6 +84,16 @@ public:
     size_t frames() {
         std::lock_guard<std::mutex> hold(lock_);
         return frames_.size() / 2;
+    }
+    // When frame `i` passed the sink, from the read that brought it and the
+    // recording's own latency then.
+    Clock::time_point timeOf(size_t frame, int32_t rate) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const Arrival& a : arrivals_) {
+            if (a.endFrame > frame)
+                return a.passed - std::chrono::microseconds((a.endFrame - frame) * 1000000 / rate);
+        }
+        return Clock::time_point::max();
     }
     std::vector<int16_t> channel(int c) {
         std::lock_guard<std::mutex> hold(lock_);
@@ -92,7 +109,28 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex lock_;
     std::vector<int16_t> frames_;  // left, right, left, ...
+    struct Arrival {
+        size_t endFrame;           // frames recorded after this read
+        Clock::time_point passed;  // when the last of them passed the sink
+    };
+    std::vector<Arrival> arrivals_;
 };
+
+// Where each sending begins in `samples`: the first sound after at least
+// `quiet` silent samples (or from the start).
+std::vector<size_t> soundStarts(const std::vector<int16_t>& samples, size_t quiet) {
+    std::vector<size_t> starts;
+    size_t silent = quiet;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] == 0) {
+            ++silent;
+            continue;
+        }
+        if (silent >= quiet) starts.push_back(i);
+        silent = 0;
+    }
+    return starts;
+}
 
 // One station: its own state, working directory and sound card.
 struct Station {
@@ -197,7 +235,9 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
     }
 }
 
-// Two stations whose clocks agree: one starts first, the other answers.
+// Two stations whose clocks agree: one starts first, the other answers. The
+// second sends on the left channel, so the sink's monitor tells them apart
+// and shows when each sending began against the period's boundary.
 TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
     constexpr int32_t rate = 8000;
@@ -214,25 +254,41 @@ TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
     Station second([&](Settings& s) {
         common(s);
         s.TX[0] = "DE QZ3RTW <";
+        s.ReverseAudio = 1;
     });
+    MonitorRecorder monitor(rate);
+    ASSERT_EQ(monitor.failure(), "");
 
     // Both clocks read the same: 12:00:08 until both stations are up, then on.
     std::optional<Clock::time_point> origin;
-    auto secondsPastNoon = [&origin] {
-        if (!origin) return 8;
-        return 8 + static_cast<int>(
-                       std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - *origin).count());
+    auto msPastNoon = [&origin] {
+        if (!origin) return int64_t{8000};
+        return 8000 + std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *origin).count();
     };
-    auto clock = [secondsPastNoon] {
-        LocalTime t;
-        t.hour = 12;
-        const int s = secondsPastNoon();
-        t.minute = s / 60;
-        t.second = s % 60;
-        return t;
+    auto secondsPastNoon = [msPastNoon] { return static_cast<int>(msPastNoon() / 1000); };
+    // Each station's clock notes how late after each second it was first read
+    // in that second: the start of the window's per-second work.
+    std::vector<double> secondSeenLate;
+    auto clockOf = [&] {
+        return [&, lastSeen = std::make_shared<int64_t>(-1)] {
+            LocalTime t;
+            t.hour = 12;
+            const int64_t ms = msPastNoon();
+            t.minute = static_cast<int>(ms / 60000);
+            t.second = static_cast<int>(ms / 1000 % 60);
+            t.millisecond = static_cast<int>(ms % 1000);
+            if (origin && ms / 1000 != *lastSeen) {
+                if (*lastSeen >= 0) {
+                    const auto second = *origin + std::chrono::milliseconds(ms / 1000 * 1000 - 8000);
+                    secondSeenLate.push_back(std::chrono::duration<double, std::milli>(Clock::now() - second).count());
+                }
+                *lastSeen = ms / 1000;
+            }
+            return t;
+        };
     };
     for (Station* st : {&first, &second}) {
-        st->window->setClockSource(clock);
+        st->window->setClockSource(clockOf());
         ASSERT_TRUE(st->window->OnInitDialog());
         st->click(Ctl::AutoSend1);
         ASSERT_EQ(st->state.AutoSendIndex, 1);
@@ -240,22 +296,58 @@ TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
     static_cast<QCheckBox*>(first.window->control(Ctl::StartFirst))->setCheckState(Qt::Checked);
     static_cast<QCheckBox*>(second.window->control(Ctl::StartFirst))->setCheckState(Qt::Unchecked);
     origin = Clock::now();
+    auto boundary = [&](int period) { return *origin + std::chrono::seconds(10 * period - 8); };
 
-    // Periods 1 (12:00:10) and 2 (12:00:20), the periods in which each one began sending.
+    // Periods 1 (12:00:10) and 2 (12:00:20), the periods in which each one
+    // began sending, and when the window handed the text to the keyer. The
+    // window's own event loop runs, as in the program.
     std::set<int> firstSent, secondSent;
+    std::vector<std::pair<int, Clock::time_point>> handedOver;
     bool firstWasSending = false, secondWasSending = false;
     auto watch = [&](Station& st, bool& was, std::set<int>& periods) {
         const bool now = st.state.TxState >= 1 && st.state.TxState <= 6;
-        if (now && !was) periods.insert(secondsPastNoon() / 10);
+        if (now && !was) {
+            periods.insert(secondsPastNoon() / 10);
+            handedOver.emplace_back(secondsPastNoon() / 10, Clock::now());
+        }
         was = now;
     };
-    runEventsUntil(
-        [&] {
-            watch(first, firstWasSending, firstSent);
-            watch(second, secondWasSending, secondSent);
-            return secondsPastNoon() >= 29;
-        },
-        60);
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        watch(first, firstWasSending, firstSent);
+        watch(second, secondWasSending, secondSent);
+        if (secondsPastNoon() >= 29) loop.quit();
+    });
+    look.start(1);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    look.stop();
+
+    std::sort(secondSeenLate.begin(), secondSeenLate.end());
+    if (!secondSeenLate.empty()) {
+        auto at = [&](double q) { return secondSeenLate[static_cast<size_t>(q * (secondSeenLate.size() - 1))]; };
+        std::printf("[ figures  ] per-second work after the second, %zu seconds: median %.1f ms, 95%% %.1f ms, "
+                    "most %.1f ms\n",
+                    secondSeenLate.size(), at(0.5), at(0.95), secondSeenLate.back());
+    }
+    // The figures: the first sample each sending put through the sink, and
+    // the moment the window handed over its text, after the boundary (TXDelay 0).
+    for (const auto& [period, at] : handedOver) {
+        std::printf("[ figures  ] period %d: text handed to the keyer %+.1f ms after the boundary\n", period,
+                    std::chrono::duration<double, std::milli>(at - boundary(period)).count());
+    }
+    for (int channel : {1, 0}) {
+        const std::vector<int16_t> sent = monitor.channel(channel);
+        for (size_t start : soundStarts(sent, rate / 2)) {
+            const Clock::time_point at = monitor.timeOf(start, rate);
+            const int period = static_cast<int>(std::lround(
+                std::chrono::duration<double>(at - *origin + std::chrono::seconds(8)).count() / 10));
+            std::printf("[ figures  ] period %d: first sample through the sink %+.1f ms after the boundary\n",
+                        period, std::chrono::duration<double, std::milli>(at - boundary(period)).count());
+        }
+    }
     for (Station* st : {&first, &second}) {
         st->click(Ctl::AutoPeriod);
         if (st->state.RecordState == 1) st->click(Ctl::Record);
