@@ -143,7 +143,7 @@ TEST_F(OptionsWindowTest, OpensOnTheSampleRateAndTabFollowsTheControlTable) {
         d.activateWindow();
         EXPECT_TRUE(
             waitFor([&] { return QApplication::activeWindow() == &d && QApplication::focusWidget(); }));
-        for (int step = 0; step < 23; ++step) {
+        for (int step = 0; step < 24; ++step) {
             visited << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
