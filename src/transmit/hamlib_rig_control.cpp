@@ -106,7 +106,11 @@ public:
     RigAnswer setPtt(bool on) override {
         if (!rig_) return {false, "The rig is not open"};
         const int result = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
-        if (result != RIG_OK) return {false, errorText(result)};
+        if (result != RIG_OK) {
+            // A lost connection is opened afresh by the next call.
+            if (meansLost(result)) close();
+            return {false, errorText(result)};
+        }
         return {true, {}};
     }
 

@@ -51,6 +51,7 @@ public:
     virtual RigAnswer open(const RigConfig& config) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // A rig that stopped answering is closed, so that the next open reaches it anew.
     virtual RigAnswer setPtt(bool on) = 0;
     virtual RigReading read() = 0;
     // The models on offer; fixed when the object is made, so any thread may ask.

@@ -98,6 +98,9 @@ void RigWorker::run(const std::shared_ptr<Shared>& shared) {
                 answer.reason = *failure;
             } else {
                 answer = s.control->setPtt(on);
+                // A rig restarted since the last call (rigctld, a replugged
+                // cable) answers a fresh connection: one more try.
+                if (!answer && !s.control->isOpen() && !s.ensureOpen(true)) answer = s.control->setPtt(on);
                 if (answer) keyed = on;
             }
             s.unkeyWhenBack = !on && !answer;

@@ -64,6 +64,21 @@ TEST_F(RigEndToEndTest, TheDialSetOnTheRigShowsInTheTitle) {
         << window->windowTitle().toStdString();
 }
 
+// Restarting rigctld between two sendings is routine; the next one keys
+// through the new rigctld instead of failing on the old connection.
+TEST_F(RigEndToEndTest, ARigctldRestartedBetweenSendingsKeysTheNextOne) {
+    ASSERT_TRUE(startOnRig(0));
+    click(sendButton(1));
+    ASSERT_EQ(pttOfRig(), "1");
+    click(Ctl::SendStop);
+    ASSERT_TRUE(rigctld.restart());
+    click(sendButton(1));
+    EXPECT_EQ(pttOfRig(), "1");
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0].text << "\n" << prompts.messages[0].detail;
+    click(Ctl::SendStop);
+    EXPECT_EQ(pttOfRig(), "0");
+}
+
 TEST_F(RigEndToEndTest, ARigctldKilledWhileKeyedGivesTheMessageAndTheWindowGoesOn) {
     ASSERT_TRUE(startOnRig(0));
     click(sendButton(1));

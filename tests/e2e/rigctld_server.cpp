@@ -51,11 +51,18 @@ bool answers(int port) {
 
 RigctldServer::~RigctldServer() { kill(); }
 
-bool RigctldServer::start() {
+bool RigctldServer::start() { return startOn(0); }
+
+bool RigctldServer::restart() {
+    kill();
+    return startOn(port_);
+}
+
+bool RigctldServer::startOn(int port) {
     if (access(rigctldProgram, X_OK) != 0 || access(rigctlProgram, X_OK) != 0) return false;
     // Another program may take the free port first: then try another.
     for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
-        port_ = freePort();
+        port_ = port != 0 ? port : freePort();
         std::vector<std::string> args = {"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1",
                                          "-t",      std::to_string(port_)};
         std::vector<char*> argv;

@@ -19,12 +19,16 @@ public:
     bool start();
     // Ends it at once, as a crash would.
     void kill();
+    // Killed and started again on the same port, as an operator restarts it.
+    bool restart();
     // "127.0.0.1:<port>", as RigPort takes it.
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     // rigctl through the same rigctld, beside the program: its output.
     ToolRun rigctl(const std::vector<std::string>& commands) const;
 
 private:
+    bool startOn(int port);  // 0: a free port
+
     pid_t pid_ = -1;
     int port_ = 0;
 };
