@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -241,7 +242,13 @@ TEST(RigWorker, AKeyThatFoundNoAnswerInTimeIsTakenBack) {
         w.rig->release();
         ASSERT_TRUE(w.worker->setPtt(false, 5s));  // everything before it is done
         EXPECT_FALSE(w.rig->keyed());
-        EXPECT_EQ(w.rig->pttCalls(), hungInKey ? (std::vector<bool>{true, false}) : std::vector<bool>{false});
+        // The key only ever reached the rig while it was hung in it; unkeys
+        // may come once or twice, as the take-back and the last call meet.
+        const std::vector<bool> calls = w.rig->pttCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), hungInKey);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), true), hungInKey ? 1 : 0);
+        EXPECT_FALSE(calls.back());
     }
 }
 
