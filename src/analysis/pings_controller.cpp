@@ -238,6 +238,7 @@ void PingsController::keepRow(int row) {
 void PingsController::openWindow() {
     settings_.PingsWindowOpen = 1;
     placeWindow();
+    showSearchState();
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -255,6 +256,7 @@ void PingsController::restoreWindow() {
     QTimer::singleShot(0, this, [this] {
         if (main_.hasShutDown() || window_->isVisible()) return;
         placeWindow();
+        showSearchState();
         window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
         window_->show();
         window_->setAttribute(Qt::WA_ShowWithoutActivating, false);

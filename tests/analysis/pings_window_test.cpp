@@ -97,6 +97,8 @@ TEST_F(PingsWindowTest, OpensFromToolsAndItsKeyAndComesBackWhereItWas) {
     ASSERT_TRUE(waitFor([&] { return window->hotkeysRegistered(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(pingsWindow().isVisible());
+    // What it says fits the settings read at start, not those before them.
+    EXPECT_EQ(status().toStdString(), "Not recording. Find pings searches the buffer shown.");
     EXPECT_FALSE(pingsWindow().isModal());
     EXPECT_EQ(state.settings.PingsWindowOpen, 1);
     EXPECT_GT(state.settings.PingsWindowWidth, 0);
@@ -122,6 +124,8 @@ TEST_F(PingsWindowTest, OpensFromToolsAndItsKeyAndComesBackWhereItWas) {
     ASSERT_TRUE(waitFor([&] { return window->pings().window()->isVisible(); }));
     EXPECT_EQ(window->pings().window()->geometry(), QRect(300, 200, 500, 250));
     EXPECT_NE(QApplication::activeWindow(), window->pings().window());
+    EXPECT_EQ(window->pings().window()->statusLabel()->text().toStdString(),
+              "Not recording. Find pings searches the buffer shown.");
     window->shutdown(0);
     window.reset();  // before the state it works on
 }
