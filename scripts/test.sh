@@ -4,7 +4,20 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
-"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins xvfb xauth xdotool
+# The sound server for the audio tests, the X server for the GUI ones, and
+# the checkers of the Debian package.
+test_packages=(
+  pulseaudio
+  pulseaudio-utils
+  libasound2-plugins
+  xvfb
+  xauth
+  xdotool
+  lintian
+  appstream
+  desktop-file-utils
+)
+"$here/scripts/install_packages.sh" "${test_packages[@]}"
 
 # shellcheck source=private_sound_server.sh
 . "$here/scripts/private_sound_server.sh"

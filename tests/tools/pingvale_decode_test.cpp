@@ -122,7 +122,7 @@ TEST_F(DecodeToolTest, DataLengthBeyondTheFileDecodesTheSamplesPresent) {
 TEST(DecodeToolDocuments, ShowTheToolsOwnUsageLine) {
     const ToolRun run = runDecodeTool({"--help"});
     ASSERT_EQ(run.exitCode, 0);
-    const std::string prefix = "usage: ";
+    const std::string prefix = "Usage: ";
     ASSERT_EQ(run.out.substr(0, prefix.size()), prefix);
     const std::string usage = run.out.substr(prefix.size(), run.out.find('\n') - prefix.size());
     for (const char* document : {"manual/index.html", "README.md"}) {
