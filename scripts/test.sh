@@ -16,6 +16,7 @@ test_packages=(
   lintian
   appstream
   desktop-file-utils
+  man-db
 )
 "$here/scripts/install_packages.sh" "${test_packages[@]}"
 
