@@ -12,6 +12,8 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include <vector>
 
 namespace {
@@ -165,6 +167,47 @@ TEST_F(SoundFileTest, EightBitMonoFilesStayWithTheirOwnLoader) {
         ASSERT_EQ(load(dir / name, viaOpen, 60 * 11025, 11025), "");
         EXPECT_EQ(loadedSamples(viaOpen), loadedSamples(viaLoader));
     }
+}
+
+namespace {
+
+// Bytes this process has read from files so far.
+uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A gigabyte of 16-bit stereo, streamed with no length in its header: read
+// only as far as one period needs, never whole.
+TEST_F(SoundFileTest, AHugeFileIsReadOnlyAsFarAsThePeriodNeeds) {
+    if (bytesReadSoFar() == 0) GTEST_SKIP() << "no read count in /proc/self/io";
+    const std::filesystem::path path = dir / "huge16.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, samples.size(), inEveryChannel(samples)));
+    std::string bytes = readFile(path);
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    bytes.replace(4, 4, "\xff\xff\xff\xff");
+    bytes.replace(data + 4, 4, "\xff\xff\xff\xff");
+    writeFile(path, bytes);
+    std::filesystem::resize_file(path, uint64_t{1} << 30);  // nearly all of it a hole
+
+    const int64_t period = 10 * rate;
+    constexpr uint64_t frameBytes = 4;
+    constexpr uint64_t readAhead = 1 << 18;  // libsndfile's and the reader's pieces
+    SampleBuffer b;
+    const uint64_t before = bytesReadSoFar();
+    ASSERT_EQ(load(path, b, period), "");
+    EXPECT_LE(bytesReadSoFar() - before, period * frameBytes + readAhead);
+    ASSERT_EQ(b.length, period);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), b.data.get()));
+    EXPECT_EQ(b.data[period - 1], 0);
 }
 
 TEST_F(SoundFileTest, FilesNeitherCanReadGiveTheMessageAndTheReason) {
