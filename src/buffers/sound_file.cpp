@@ -12,12 +12,13 @@
 #include <stdexcept>
 #include <vector>
 
+namespace {
+
+// A sample of full scale -1..1 as a signed 8-bit one: s / 2^15 becomes s >> 8.
 int8_t eightBitSample(double fullScale) {
     const double v = std::floor(fullScale * 128);
     return static_cast<int8_t>(std::clamp(v, -128.0, 127.0));
 }
-
-namespace {
 
 // Failures of the file itself, not of its format: libsndfile would fail
 // the same way, or must not be given the file at all.
@@ -38,7 +39,8 @@ struct SndfileCloser {
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-// Frames read at a time, whatever the number of channels.
+// Samples read at a time: the memory a load takes is the same whatever the
+// number of channels.
 constexpr sf_count_t pieceValues = 1 << 16;
 
 // Reads what can land in the buffer through libsndfile: libsndfile's reason

@@ -19,6 +19,3 @@
 // reason on a line of its own. On any failure `target` is left as it was.
 std::string loadSoundFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                           SampleBuffer& target);
-
-// A sample of full scale -1..1 as a signed 8-bit one: s / 2^15 becomes s >> 8.
-int8_t eightBitSample(double fullScale);
