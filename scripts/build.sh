@@ -6,10 +6,31 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-"$(dirname "$0")/install_packages.sh" \
-  build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
-  librtaudio-dev libpulse-dev libasound2-dev libhamlib-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  fonts-liberation fonts-dejavu-core
+# One package a line, so that lists grown on two branches merge cleanly.
+packages=(
+  build-essential
+  cmake
+  pkg-config
+  qt6-base-dev
+  qt6-base-dev-tools
+  libgl-dev
+  librtaudio-dev
+  libpulse-dev
+  libasound2-dev
+  libhamlib-dev
+  libsndfile1-dev
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  fonts-liberation
+  fonts-dejavu-core
+  # The man pages are made from --help; the package by CPack, its
+  # dependencies by dpkg-shlibdeps.
+  help2man
+  dpkg-dev
+  file
+)
+"$(dirname "$0")/install_packages.sh" "${packages[@]}"
 [ "${1:-}" = "--packages-only" ] && exit 0
 
 # ccache, where it is installed, shares compiled objects between checkouts

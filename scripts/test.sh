@@ -4,7 +4,22 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/build.sh"
-"$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils libasound2-plugins libhamlib-utils xvfb xauth xdotool
+# The sound server for the audio tests, the X server for the GUI ones,
+# rigctld for the rig tests, and the checkers of the Debian package.
+test_packages=(
+  pulseaudio
+  pulseaudio-utils
+  libasound2-plugins
+  libhamlib-utils
+  xvfb
+  xauth
+  xdotool
+  lintian
+  appstream
+  desktop-file-utils
+  man-db
+)
+"$here/scripts/install_packages.sh" "${test_packages[@]}"
 
 # shellcheck source=private_sound_server.sh
 . "$here/scripts/private_sound_server.sh"

@@ -2,9 +2,11 @@
 // program's Decode command does, for scripts that go through many pings.
 #include "analysis/morse_decoder.h"
 #include "analysis/ping_finder.h"
+#include "app/program_version.h"
 #include "app/settings.h"
-#include "buffers/wav_file.h"
+#include "buffers/sound_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -19,11 +21,13 @@ namespace {
 constexpr int usageOrFileError = 2;
 
 const char* const usage =
-    "usage: pingvale-decode FILE.wav [--rate HZ] [--period S] [--speed LPM] [--freq HZ] [--width HZ] "
+    "Usage: pingvale-decode FILE.wav [--rate HZ] [--period S] [--speed LPM] [--freq HZ] [--width HZ] "
     "[--from N] [--to N] [--elements] [--pings]";
 
 const char* const help =
-    "Decodes the Morse in an 8-bit mono PCM WAV file as the Decode button does after Open.\n"
+    "Decodes the Morse in a WAV file (or FLAC, Ogg, ...) as the Decode button does after Open.\n"
+    "A file that is not 8-bit mono PCM is read through libsndfile: its channels averaged, its\n"
+    "samples scaled to 8 bits.\n"
     "\n"
     "  --rate HZ     sample rate the file is loaded at, 8000..192000 (default 22050)\n"
     "  --period S    period in seconds, 10..60000: the file is cut at period x rate samples (default 60)\n"
@@ -40,6 +44,7 @@ const char* const help =
     "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
     "                half the rate\n"
     "  --help, -h    show this text\n"
+    "  --version     show the version\n"
     "\n"
     "Prints the text as the menu bar shows it. A bad option or an unreadable or invalid file\n"
     "gives a one-line error and exit code 2.";
@@ -74,6 +79,10 @@ std::string parse(int argc, char** argv, Options& o) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n%s\n", usage, help);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            printProgramVersion("pingvale-decode");
             std::exit(0);
         }
         if (arg == "--elements" || arg == "--pings") {
@@ -140,8 +149,9 @@ int main(int argc, char** argv) {
         return usageOrFileError;
     }
     SampleBuffer b;
-    if (const std::string message = loadWavFile(o.file, o.rate, int64_t{o.period} * o.rate, b);
-        !message.empty()) {
+    if (std::string message = loadSoundFile(o.file, o.rate, int64_t{o.period} * o.rate, b); !message.empty()) {
+        // libsndfile's reason stays on the error's one line.
+        std::replace(message.begin(), message.end(), '\n', ' ');
         std::fprintf(stderr, "pingvale-decode: %s: %s\n", o.file.c_str(), message.c_str());
         return usageOrFileError;
     }

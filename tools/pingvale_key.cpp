@@ -1,5 +1,6 @@
 // pingvale-key: writes the Morse audio that "Send" puts out for a text as an
 // 8-bit mono WAV file, to test an audio chain or a decoder.
+#include "app/program_version.h"
 #include "app/settings.h"
 #include "buffers/wav_file.h"
 #include "transmit/keyer.h"
@@ -31,7 +32,7 @@ constexpr int32_t lowestTone = 100, highestTone = 3000;
 constexpr int32_t pieceSamples = 1 << 16;
 
 const char* const usage =
-    "usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]";
+    "Usage: pingvale-key TEXT OUT.wav [--rate HZ] [--speed LPM] [--tone HZ] [--seconds S]";
 
 std::string help(const KeyerSettings& defaults) {
     char text[1600];
@@ -48,6 +49,7 @@ std::string help(const KeyerSettings& defaults) {
         "                WAV file holds, %llu samples (%.0f s at %d Hz)\n"
         "                (default: one pass of the text)\n"
         "  --help, -h    show this text\n"
+        "  --version     show the version\n"
         "\n"
         "A bad option, a text with nothing to key, a length beyond a WAV file or a file that\n"
         "cannot be written gives a one-line error and exit code 2.",
@@ -96,6 +98,10 @@ std::string parse(int argc, char** argv, Options& o) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n%s\n", usage, help(defaultKeyer()).c_str());
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            printProgramVersion("pingvale-key");
             std::exit(0);
         }
         if (!arg.starts_with("--")) {

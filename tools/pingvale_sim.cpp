@@ -2,6 +2,8 @@
 // pings at known times, to practise catching them and to measure the finder.
 #include "meteor_sim.h"
 
+#include "app/program_version.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -15,9 +17,7 @@ namespace {
 constexpr int usageOrFileError = 2;
 
 const char* const usage =
-    "usage: pingvale-sim OUT.wav --text TEXT [--rate HZ] [--seconds S] [--speed LPM] [--tone HZ] [--pings N]\n"
-    "       [--per-minute R] [--snr-min DB] [--snr-max DB] [--decay-min MS] [--decay-max MS] [--offset HZ]\n"
-    "       [--noise SIGMA] [--seed S] [--truth FILE]";
+    "Usage: pingvale-sim OUT.wav --text TEXT [OPTION]...";
 
 const char* const help =
     "Writes an 8-bit mono WAV file that Pingvale opens: TEXT keyed without a break by Pingvale's own\n"
@@ -41,6 +41,7 @@ const char* const help =
     "  --seed S         0..18446744073709551615; the same seed gives the same file (default: from the clock)\n"
     "  --truth FILE     also write one line per ping: start_ms end_ms peak_snr_db tone_hz\n"
     "  --help, -h       show this text\n"
+    "  --version        show the version\n"
     "\n"
     "Peak SNR is the keyed tone's power at the ping's peak over the noise power in 2500 Hz:\n"
     "(A^2/2) / (SIGMA^2 x 2500 / (rate/2)). Samples beyond -128..127 are clipped.\n"
@@ -117,6 +118,10 @@ std::string parse(int argc, char** argv, Parsed& p) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n\n%s\n", usage, help);
+            std::exit(0);
+        }
+        if (arg == "--version") {
+            printProgramVersion("pingvale-sim");
             std::exit(0);
         }
         if (arg.starts_with("-") && arg.size() > 1) {

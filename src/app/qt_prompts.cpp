@@ -21,12 +21,21 @@ bool QtPrompts::confirmExit() {
 
 namespace {
 
+const char* const waveFiles = "Wave files (*.wav *.WAV)";
+// What Open reads through libsndfile besides 8-bit WAV files.
+const char* const soundFiles =
+    "Sound files (*.wav *.WAV *.flac *.FLAC *.ogg *.OGG *.oga *.opus *.mp3 *.MP3 *.aif *.aiff *.AIF *.AIFF "
+    "*.au *.caf *.w64)";
+
 std::optional<std::string> askForWavFile(QWidget* parent, QFileDialog::AcceptMode mode,
                                          const std::string& folder, const std::string& suggestion) {
-    QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? "Open" : "Save As");
+    const bool open = mode == QFileDialog::AcceptOpen;
+    QFileDialog dialog(parent, open ? "Open" : "Save As");
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters({"Wave files (*.wav *.WAV)", "All Files (*)"});
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Save As writes only WAV files.
+    dialog.setNameFilters(open ? QStringList{soundFiles, waveFiles, "All Files (*)"}
+                               : QStringList{waveFiles, "All Files (*)"});
     dialog.setDefaultSuffix("wav");
     dialog.setDirectory(QString::fromStdString(folder));
     if (!suggestion.empty()) dialog.selectFile(QString::fromStdString(suggestion));

@@ -25,17 +25,28 @@ BoundedFileReader::~BoundedFileReader() {
     if (fd_ >= 0) close(fd_);
 }
 
-FileRead BoundedFileReader::open(const std::filesystem::path& path) {
+FileRead openRegularFile(const std::filesystem::path& path, int& fd, uint64_t& size) {
     // Non-blocking, so that a FIFO without a writer does not hold the caller
     // before it can be seen for what it is.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) return FileRead::CannotOpen;
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return FileRead::CannotOpen;
     struct stat st {};
-    if (fstat(fd_, &st) != 0) return FileRead::CannotOpen;
-    if (S_ISDIR(st.st_mode)) return FileRead::CannotOpen;
-    if (!S_ISREG(st.st_mode)) return FileRead::NotRegular;
-    size_ = static_cast<uint64_t>(st.st_size);
-    return FileRead::Read;
+    FileRead result = FileRead::Read;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        result = FileRead::CannotOpen;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = FileRead::NotRegular;
+    }
+    if (result != FileRead::Read) {
+        close(fd);
+        fd = -1;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return result;
+}
+
+FileRead BoundedFileReader::open(const std::filesystem::path& path) {
+    return openRegularFile(path, fd_, size_);
 }
 
 size_t BoundedFileReader::read(uint8_t* out, size_t n) {

@@ -11,6 +11,11 @@ enum class FileRead { Read, CannotOpen, CannotRead, NotRegular };
 // opened; nothing here throws for a stream error.
 FileRead readFileBytes(const std::filesystem::path& path, std::string& content);
 
+// Opens `path` for reading into `fd` when it is a regular file of `size`
+// bytes; `fd` is closed again (and -1) otherwise. A FIFO would block and a device may never
+// end, so only regular files open, and opening never waits.
+FileRead openRegularFile(const std::filesystem::path& path, int& fd, uint64_t& size);
+
 // A regular file read in pieces, up to a limit the reader sets as it learns
 // what it needs. A FIFO would block and a device may never end, so only
 // regular files open, and opening never waits.

@@ -1,6 +1,7 @@
 // File menu: Open and Save As of WAV files.
 #include "app/main_window.h"
 #include "buffers/file_naming.h"
+#include "buffers/sound_file.h"
 #include "buffers/wav_file.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ void CMainDlg::OnOpen() {
     if (path) {
         s.FileDir = folderOfChosenFile(*path);
         const std::string message =
-            loadWavFile(*path, s.SampleRate, int64_t{s.Period} * s.SampleRate, state_.store.buffers[target]);
+            loadSoundFile(*path, s.SampleRate, int64_t{s.Period} * s.SampleRate, state_.store.buffers[target]);
         if (!message.empty()) showMessage(message);
         selectBuffer(target);
     }

@@ -213,17 +213,21 @@ std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, i
         });
         if (in.failed()) return wavCannotRead;
 
-        target.data = std::move(placed.samples());
-        target.length = static_cast<int32_t>(length);
-        target.blockStart = target.blockEnd = target.pickPos = target.viewStart = 0;
-        target.zoom = 1;
-        target.name = path.filename().string();
+        takeLoadedSamples(placed, path, target);
         return {};
     } catch (const std::bad_alloc&) {
         return wavNoMemory;
     } catch (const std::length_error&) {
         return wavNoMemory;
     }
+}
+
+void takeLoadedSamples(WavResampler& placed, const std::filesystem::path& path, SampleBuffer& target) {
+    target.data = std::move(placed.samples());
+    target.length = placed.length();
+    target.blockStart = target.blockEnd = target.pickPos = target.viewStart = 0;
+    target.zoom = 1;
+    target.name = path.filename().string();
 }
 
 int32_t savedSampleCount(const SampleBuffer& b) {

@@ -48,6 +48,10 @@ std::vector<int8_t> resampleWavBytes(const std::vector<uint8_t>& bytes, int32_t 
 std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                         SampleBuffer& target);
 
+// A loaded file becomes `target`'s content, named after the file, with no
+// block and the whole buffer in view.
+void takeLoadedSamples(WavResampler& placed, const std::filesystem::path& path, SampleBuffer& target);
+
 // Samples Save As writes: trailing silence dropped, but never below 101.
 int32_t savedSampleCount(const SampleBuffer& b);
 

@@ -1,8 +1,10 @@
 #include "buffers/wav_file.h"
 #include "support/main_window_fixture.h"
+#include "support/sound_files.h"
 #include "support/test_signals.h"
 
 #include <QAction>
+#include <sndfile.h>
 #include <ctime>
 
 namespace {
@@ -68,10 +70,36 @@ TEST_F(WavWindowTest, OpenOfABadFileShowsWhyAndStillSelectsTheTarget) {
     window->selectBuffer(1);
     prompts.openAnswers.push_back((dir / "pings" / "bad.wav").string());
     trigger(Cmd::Open);
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Not mono file !"});
+    // The loader's reason, and libsndfile's on a line of its own.
+    ASSERT_EQ(prompts.texts().size(), 1u);
+    const std::string text = prompts.texts().front();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Not mono file !");
+    EXPECT_NE(text.find('\n'), std::string::npos) << text;
     EXPECT_EQ(state.store.activeIndex, 1);
     EXPECT_EQ(state.store.buffers[1].length, 2);
     EXPECT_EQ(state.store.buffers[1].name, "kept.wav");
+}
+
+// A recording another program made, 16-bit stereo at 44100 Hz, lands as the
+// same signal in 8 bits at SampleRate would.
+TEST_F(WavWindowTest, OpenReadsOtherProgramsFiles) {
+    const std::vector<int8_t> signal = samples(4410, -20);
+    const std::string eightBit = saveFile("mono8.wav", signal, 44100);
+    const std::string stereo = (dir / "pings" / "stereo16.wav").string();
+    ASSERT_TRUE(writeSound(stereo, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, signal.size(), inEveryChannel(signal)));
+    for (const std::string& path : {eightBit, stereo}) {
+        prompts.openAnswers.push_back(path);
+        window->selectBuffer(path == eightBit ? 1 : 2);
+        trigger(Cmd::Open);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    const SampleBuffer& a = state.store.buffers[1];
+    const SampleBuffer& b = state.store.buffers[2];
+    ASSERT_EQ(b.length, a.length);
+    ASSERT_EQ(b.length, state.settings.SampleRate / 10);
+    EXPECT_TRUE(std::equal(a.data.get(), a.data.get() + a.length, b.data.get()));
+    EXPECT_EQ(b.name, "stereo16.wav");
+    EXPECT_TRUE(window->windowTitle().contains("stereo16.wav"));
 }
 
 TEST_F(WavWindowTest, CancelledOpenChangesNothing) {

@@ -1,10 +1,12 @@
 #include "buffers/wav_file.h"
 #include "meteor_sim.h"
 #include "run_tool.h"
+#include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "support/test_signals.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <sstream>
 
@@ -87,6 +89,45 @@ TEST_F(DecodeToolTest, FaultsGiveOneLineAndExitCode2) {
     }
 }
 
+TEST_F(DecodeToolTest, OtherProgramsFilesDecodeToTheSameText) {
+    struct Format {
+        const char* file;
+        int format;
+    };
+    for (const Format& f : std::initializer_list<Format>{
+             {"stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+             {"stereo.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+             {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+         }) {
+        SCOPED_TRACE(f.file);
+        ASSERT_TRUE(writeSound(dir / f.file, f.format, 2, 8000, samples.size(), inEveryChannel(samples)));
+        const ToolRun run = runDecodeTool(
+            {(dir / f.file).string(), "--rate", "8000", "--speed", "1000", "--freq", "1000", "--width", "500"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "[CQ DE QZ3RT~]\n");
+    }
+}
+
+// A file neither the 8-bit loader nor libsndfile reads: both reasons, on
+// the error's one line.
+TEST_F(DecodeToolTest, UnreadableFilesGiveBothReasonsOnOneLine) {
+    ASSERT_TRUE(writeSound(dir / "whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, samples.size(),
+                           inEveryChannel(samples)));
+    const std::string flac = readFile(dir / "whole.flac");
+    writeFile(dir / "truncated.flac", flac.substr(0, flac.size() / 2));
+    writeFile(dir / "notes.wav", "QZ3RTW 26 26 R\n");
+    for (const char* name : {"truncated.flac", "notes.wav"}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = runDecodeTool({(dir / name).string()});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        const std::string start = "pingvale-decode: " + (dir / name).string() + ": Invalid header in WAV file ! ";
+        EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+        EXPECT_GT(run.err.size(), start.size() + 1) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
 TEST_F(DecodeToolTest, HelpDescribesEveryOption) {
     const ToolRun run = runDecodeTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
@@ -122,7 +163,7 @@ TEST_F(DecodeToolTest, DataLengthBeyondTheFileDecodesTheSamplesPresent) {
 TEST(DecodeToolDocuments, ShowTheToolsOwnUsageLine) {
     const ToolRun run = runDecodeTool({"--help"});
     ASSERT_EQ(run.exitCode, 0);
-    const std::string prefix = "usage: ";
+    const std::string prefix = "Usage: ";
     ASSERT_EQ(run.out.substr(0, prefix.size()), prefix);
     const std::string usage = run.out.substr(prefix.size(), run.out.find('\n') - prefix.size());
     for (const char* document : {"manual/index.html", "README.md"}) {

@@ -114,7 +114,7 @@ TEST_F(KeyToolTest, FaultsGiveOneLineAndExitCode2) {
 TEST_F(KeyToolTest, HelpDescribesEveryOptionWithItsDefaultAndRange) {
     const ToolRun run = key({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out.rfind("usage: pingvale-key TEXT OUT.wav", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("Usage: pingvale-key TEXT OUT.wav", 0), 0u) << run.out;
     struct Line {
         const char* option;
         const char* says;

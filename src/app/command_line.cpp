@@ -1,0 +1,76 @@
+#include "app/command_line.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+const char* const pingvaleHelp =
+    "Usage: pingvale [--workdir DIR]\n"
+    "Records the receiver's audio into a loop buffer one period long and shows it as a waveform,\n"
+    "plays meteor-scatter pings slowed down, decodes their Morse and keeps the good ones in ten\n"
+    "side buffers; answers with Morse texts, keying the transmitter through RTS and DTR of a\n"
+    "serial port, alternating transmit and receive at clock-synced period boundaries.\n"
+    "\n"
+    "Options:\n"
+    "  --workdir DIR  work in DIR (made when missing) instead of the current directory;\n"
+    "                 a leading ~ stands for your home directory\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "The working directory holds the settings file pingvale.ini, the folder wav for\n"
+    "recordings and, while Pingvale runs, the lock file lock.bin: one copy of the program\n"
+    "runs per working directory. The options of every Qt program (such as -platform or\n"
+    "-style) are taken as well.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      after File, Exit\n"
+    "  1      another copy works in the directory, or the start failed\n"
+    "  2      a bad option\n"
+    "  128+N  ended by signal N (SIGTERM, SIGHUP or SIGINT) in order, as File, Exit does\n";
+
+ProgramCommand readCommandLine(int argc, const char* const* argv) {
+    ProgramCommand c;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            c.kind = ProgramCommand::Kind::Help;
+            return c;
+        }
+        if (arg == "--version") {
+            c.kind = ProgramCommand::Kind::Version;
+            return c;
+        }
+        constexpr std::string_view workdirIs = "--workdir=";
+        if (arg == "--workdir" || arg.starts_with(workdirIs)) {
+            if (arg == "--workdir") {
+                c.workDir = i + 1 < argc ? argv[++i] : "";
+            } else {
+                c.workDir = arg.substr(workdirIs.size());
+            }
+            if (c.workDir.empty()) c.fault = "--workdir needs a directory";
+            continue;
+        }
+        c.unknown.emplace_back(arg);
+    }
+    return c;
+}
+
+std::string leftOverArgumentFault(const std::string& argument) {
+    if (argument.size() > 1 && argument.front() == '-') return "unknown option " + argument;
+    return "unexpected argument " + argument + " (a directory is given with --workdir)";
+}
+
+std::string enterWorkingDirectory(const std::string& dir, const std::string& home) {
+    std::string expanded = dir;
+    if (dir == "~" || dir.starts_with("~/")) {
+        if (home.empty()) return "HOME is not set, so " + dir + " names no directory";
+        expanded = home + dir.substr(1);
+    }
+    const std::filesystem::path path(expanded);
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return ec.message();
+    std::filesystem::current_path(path, ec);
+    if (ec) return ec.message();
+    return {};
+}
