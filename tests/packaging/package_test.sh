@@ -36,7 +36,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # From dpkg-shlibdeps: every library the programs link, with the version
 # its symbols need.
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libqt6widgets6 libsndfile1 librtaudio6 libasound2 libpulse0; do
+for library in libc6 libstdc++6 libqt6widgets6 libsndfile1 librtaudio6 libasound2 libpulse0 libhamlib4; do
   [[ ", $depends," == *", $library (>= "* ]] || fail "Depends lacks a versioned $library: $depends"
 done
 
