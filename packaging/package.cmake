@@ -48,8 +48,10 @@ It records the receiver's audio into a loop buffer one period long and
 shows it as a waveform, plays pings slowed down and tone-shifted, decodes
 them, and keeps good ones in ten side buffers and WAV files. It answers by
 sending macro texts as Morse at up to 20000 letters per minute, keys the
-transmitter through RTS and DTR of a serial port, and alternates transmit
-and receive at clock-synced period boundaries.
+transmitter through RTS and DTR of a serial port, by a CAT command through
+Hamlib or the GPIO pin of a USB sound-card interface, shows the rig's dial,
+warns when the computer's clock is not synchronised, and alternates
+transmit and receive at clock-synced period boundaries.
 
 The package also holds pingvale-decode, pingvale-key and pingvale-sim,
 command-line tools that decode saved recordings, write keyed Morse and
@@ -63,7 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the manual opens in the desktop's browser; the dialogs' fonts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins, xdg-utils, fonts-liberation")
 # Tools, "Playback mixer" and "Recording mixer" start one of these.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pavucontrol | alsa-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pavucontrol | alsa-utils, libhamlib-utils, chrony | systemd-timesyncd")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
