@@ -10,7 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build"
-if [ "${1:-}" = "--build" ]; then build="$2"; shift 2; fi
+if [ "${1:-}" = "--build" ]; then build="$(cd "$2" && pwd)"; shift 2; fi
 if [ "$build" = "$here/build" ]; then "$here/scripts/build.sh" power_bench; fi
 "$here/scripts/install_packages.sh" pulseaudio pulseaudio-utils >/dev/null
 

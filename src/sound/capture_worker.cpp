@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 int32_t storeCapturedBlock(SampleBuffer& main, int32_t writePos, const int8_t* block, int32_t count,
                            bool loop) {
@@ -28,7 +27,9 @@ CaptureWorker::CaptureWorker(AppState& app, AudioBackend& audio, SoundEvents& ev
     : app_(app), audio_(audio), events_(events) {}
 
 void CaptureWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While recording, the ring wakes the worker as each block fills.
+    loop_.run(audio_.captureRing().wake(), [this] { return poll(); },
+              [this] { return inPass_ ? std::chrono::milliseconds(250) : WorkerLoop::idleTimeout; });
 }
 
 bool CaptureWorker::poll() {

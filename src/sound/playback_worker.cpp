@@ -4,7 +4,6 @@
 #include "sound/playback_generator.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -16,7 +15,10 @@ PlaybackWorker::PlaybackWorker(AppState& app, AudioBackend& audio, SoundEvents& 
     : app_(app), audio_(audio), events_(events) {}
 
 void PlaybackWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While playing, the ring wakes the worker for each half; the view's
+    // position of what is heard moves at the window's 100 ms pace.
+    loop_.run(audio_.playbackRing().wake(), [this] { return poll(); },
+              [this] { return running_ ? std::chrono::milliseconds(100) : WorkerLoop::idleTimeout; });
 }
 
 bool PlaybackWorker::poll() {
@@ -67,7 +69,7 @@ bool PlaybackWorker::startOutput() {
         return false;
     }
     fillPlayback(app_, all, OutputRing::size);
-    ring.unlock();
+    ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -84,7 +86,7 @@ bool PlaybackWorker::refillDueHalves() {
             return false;
         }
         fillPlayback(app_, target, OutputRing::half);
-        ring.unlock();
+        ring.unlock(OutputRing::half);
     }
     return true;
 }

@@ -4,7 +4,6 @@
 #include "transmit/keyer.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -16,7 +15,10 @@ TransmitWorker::TransmitWorker(AppState& app, AudioBackend& audio, SoundEvents& 
     : app_(app), audio_(audio), events_(events) {}
 
 void TransmitWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While sending, the ring wakes the worker for each half; the timeout
+    // keeps the watch on a stalled output well inside its second.
+    loop_.run(audio_.transmitRing().wake(), [this] { return poll(); },
+              [this] { return running_ ? std::chrono::milliseconds(250) : WorkerLoop::idleTimeout; });
 }
 
 bool TransmitWorker::poll() {
@@ -58,7 +60,7 @@ bool TransmitWorker::startOutput() {
         return false;
     }
     fill(all, OutputRing::size);
-    ring.unlock();
+    ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -81,7 +83,7 @@ bool TransmitWorker::refillDueHalves() {
             return false;
         }
         fill(target, OutputRing::half);
-        ring.unlock();
+        ring.unlock(OutputRing::half);
     }
     return true;
 }

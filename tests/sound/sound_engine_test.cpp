@@ -33,4 +33,25 @@ TEST(SoundEngine, WorkersRunAtAModestPriority) {
     EXPECT_EQ(app.PlayState, 0);
 }
 
+// Idle workers sleep until a command or their ring wakes them, instead of
+// polling every few milliseconds; a command still reaches them at once.
+TEST(SoundEngine, IdleWorkersSleepAndACommandWakesThem) {
+    AppState app;
+    TestAudioBackend audio;
+    RecordedSoundEvents events;
+    SoundEngine engine(app, audio, events);
+    engine.startWorkers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<int64_t> settled = engine.workerRounds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::vector<int64_t> idle = engine.workerRounds();
+    for (size_t w = 0; w < idle.size(); ++w) EXPECT_LE(idle[w] - settled[w], 3) << "worker " << w;
+
+    // A stop to an idle worker is answered by a round of its own.
+    app.PlayState = -1;
+    engine.waitForAnswer(app.PlayState);
+    EXPECT_GT(engine.workerRounds()[1], idle[1]);
+    engine.quitWorkers();
+}
+
 }  // namespace
