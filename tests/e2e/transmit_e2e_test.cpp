@@ -265,7 +265,7 @@ TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
     EXPECT_EQ(secondSent, std::set<int>{1});
     EXPECT_EQ(firstSent, std::set<int>{2});
     for (Station* st : {&first, &second}) {
-        for (const auto& m : st->prompts.messages) ADD_FAILURE() << m.text << " (" << m.caption << ")";
+        for (const auto& m : st->prompts.messages) ADD_FAILURE() << m.text << " (" << m.caption << "): " << m.detail;
     }
     auto mainBuffer = [](Station& st) {
         const SampleBuffer& b = st.state.store.main();
