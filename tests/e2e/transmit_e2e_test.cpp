@@ -152,6 +152,9 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
         ASSERT_EQ(station.state.TxState, 1);
         ASSERT_TRUE(runEventsUntil([&] { return monitor.frames() > static_cast<size_t>(3 * rate); }));
         station.click(Ctl::SendStop);
+        // The program's own account: every half the output entered had been
+        // refilled, so no stale samples went out from the ring.
+        EXPECT_EQ(station.card->transmitRing().replays(), 0);
         station.window->shutdown(0);
 
         const std::vector<int16_t> sent = monitor.channel(reverse ? 0 : 1);
