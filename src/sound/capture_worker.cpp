@@ -66,14 +66,17 @@ bool CaptureWorker::poll() {
         return true;
     }
     app_.RecordState.store(0);
+    audio_.stopStream(SoundPair::Capture);
     return true;
 }
 
 void CaptureWorker::beginPass() {
     app_.CaptureWritePos.store(0);
-    if (!audio_.captureRing().start()) {
+    const DeviceResult stream = audio_.startStream(SoundPair::Capture);
+    if (!stream.ok || !audio_.captureRing().start()) {
         // The operator's side buffers outlive a capture that cannot start.
-        events_.workerFailed("Cannot Start Recording", audio_.captureRing().failureReason());
+        const std::string reason = stream.ok ? audio_.captureRing().failureReason() : stream.reason;
+        events_.workerFailed("Cannot Start Recording", reason);
         endPass(true);
         return;
     }
@@ -142,4 +145,5 @@ void CaptureWorker::endPass(bool endedByItself) {
     }
     const int32_t state = app_.RecordState.load();
     if (state != -100) app_.RecordState.store(0);
+    audio_.stopStream(SoundPair::Capture);
 }

@@ -57,10 +57,15 @@ bool PlaybackWorker::poll() {
         return true;
     }
     app_.PlayState.store(0);
+    audio_.stopStream(SoundPair::Playback);
     return true;
 }
 
 bool PlaybackWorker::startOutput() {
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Playback); !stream.ok) {
+        fail("Playback stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     OutputRing& ring = audio_.playbackRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Right : OutputRing::Left);
     uint8_t* all = ring.lock(0);
@@ -94,6 +99,7 @@ bool PlaybackWorker::refillDueHalves() {
 void PlaybackWorker::fail(const char* text, const std::string& reason) {
     events_.workerFailed(text, reason);
     audio_.playbackRing().stop();
+    audio_.stopStream(SoundPair::Playback);
     running_ = false;
     int32_t state = app_.PlayState.load();
     if (isPlaying(state) && app_.PlayState.compare_exchange_strong(state, -1)) {

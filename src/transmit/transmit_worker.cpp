@@ -48,10 +48,15 @@ bool TransmitWorker::poll() {
     running_ = false;
     if (ring.playing()) ring.stop();
     app_.TxState.store(0);
+    audio_.stopStream(SoundPair::Transmit);
     return state != -100;
 }
 
 bool TransmitWorker::startOutput() {
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Transmit); !stream.ok) {
+        fail("Sending stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     OutputRing& ring = audio_.transmitRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Left : OutputRing::Right);
     uint8_t* all = ring.lock(0);
@@ -96,6 +101,7 @@ void TransmitWorker::fill(uint8_t* block, int32_t count) {
 void TransmitWorker::fail(const char* text, const std::string& reason) {
     events_.workerFailed(text, reason);
     audio_.transmitRing().stop();
+    audio_.stopStream(SoundPair::Transmit);
     running_ = false;
     int32_t state = app_.TxState.load();
     if (isSending(state) && app_.TxState.compare_exchange_strong(state, -1)) {
