@@ -322,6 +322,11 @@ void Operator::checkSending(const std::filesystem::path& heardFile) {
                   static_cast<long long>(c.lost), static_cast<long long>(c.repeated),
                   static_cast<long long>(c.unexplained));
     proofs_.push_back(line);
+    const int64_t replays = w_.audio().transmitRing().replays() + w_.audio().playbackRing().replays();
+    std::snprintf(line, sizeof line, "output rings: %lld halves played again without a refill",
+                  static_cast<long long>(replays));
+    proofs_.push_back(line);
+    expect(replays == 0, "no stale half went out");
     expect(c.matched > static_cast<int64_t>(o_.seconds) * s.SampleRate / 2, "the keyed samples were heard");
     expect(c.lost == 0 && c.repeated == 0 && c.unexplained == 0, "no block lost or repeated while sending");
 }

@@ -15,9 +15,10 @@ void drawWaveLayer(QImage& waveLayer, const SampleBuffer& b, int32_t pixelDensit
 
 // The thumbnail strip, then `viewLayer` from `waveLayer` with block, markers,
 // middle line and the recording overlay. A stored zoom of 0 becomes 1; the
-// progress overlay of a decode that has ended is dropped.
+// progress overlay of a decode that has ended is dropped. Without
+// `allThumbnails` only the thumbnails whose buffer changed are drawn again.
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
-                       const QFont& overlayFont);
+                       const QFont& overlayFont, bool allThumbnails = true);
 
 // A w x h picture of n samples (or none) at (x, y) of `target`.
 void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* samples, int32_t n,
@@ -41,7 +42,6 @@ struct ViewTickResult {
 // record and play positions, and when to recompose.
 struct ViewTickState {
     int32_t lastDrawnPos = 0;  // capture position up to which waveLayer shows the recording
-    int32_t tickCount = 0;
 };
 ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickState& tick,
                                 const ViewBrushes& brushes);
