@@ -13,13 +13,9 @@
 #include "app/control_ids.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
-#include "app/qt_prompts.h"
 #include "app/settings_file.h"
-#include "dialogs/mixer.h"
-#include "dialogs/tool_launcher.h"
-#include "sound/rtaudio_backend.h"
+#include "sound/audio_backend.h"
 #include "transmit/keyer.h"
-#include "transmit/serial_lines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -383,17 +379,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pingvale");
-    QtPrompts prompts;
-    const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
-    const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
-    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
-    DesktopToolLauncher launcher;
     std::unique_ptr<Operator> operatorScript;
-    const int status = runPingvale(dir, prompts, *audio, [&](CMainDlg& window) {
-        prompts.setParent(&window);
-        window.setSerialLines(*ptt);
-        if (mixer) window.setMixer(*mixer);
-        window.setToolLauncher(launcher);
+    const int status = runWithRealDevices(dir, [&](CMainDlg& window) {
         operatorScript = std::make_unique<Operator>(window, options, dir);
         operatorScript->start();
     });

@@ -1,11 +1,6 @@
 // Program entry: the real sound card and dialogs, in the current directory.
 #include "app/main_window.h"
 #include "app/program_entry.h"
-#include "app/qt_prompts.h"
-#include "dialogs/mixer.h"
-#include "dialogs/tool_launcher.h"
-#include "sound/rtaudio_backend.h"
-#include "transmit/serial_lines.h"
 
 #include <QApplication>
 #include <filesystem>
@@ -13,16 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pingvale");
-    QtPrompts prompts;
-    const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
-    const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
-    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
-    DesktopToolLauncher launcher;
-    return runPingvale(std::filesystem::current_path(), prompts, *audio, [&](CMainDlg& window) {
-        prompts.setParent(&window);
-        window.setSerialLines(*ptt);
-        if (mixer) window.setMixer(*mixer);
-        window.setToolLauncher(launcher);
+    return runWithRealDevices(std::filesystem::current_path(), [](CMainDlg& window) {
         window.setProgramDir(QCoreApplication::applicationDirPath().toStdString());
     });
 }

@@ -2,8 +2,13 @@
 #include "app/app_state.h"
 #include "app/instance_lock.h"
 #include "app/main_window.h"
+#include "app/qt_prompts.h"
 #include "app/signal_shutdown.h"
+#include "dialogs/mixer.h"
+#include "dialogs/tool_launcher.h"
+#include "sound/rtaudio_backend.h"
 #include "transmit/line_in_hold.h"
+#include "transmit/serial_lines.h"
 
 #include <QApplication>
 #include <system_error>
@@ -33,4 +38,20 @@ int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, Audio
     const int status = QApplication::exec();
     const int signal = endOnSignal.signalReceived();
     return signal != 0 ? exitStatusForSignal(signal) : status;
+}
+
+int runWithRealDevices(const std::filesystem::path& workingDir,
+                       const std::function<void(CMainDlg&)>& alsoOnWindow) {
+    QtPrompts prompts;
+    const std::unique_ptr<AudioBackend> audio = makeRtAudioBackend();
+    const std::unique_ptr<SerialLines> ptt = makeTermiosSerialLines();
+    const std::unique_ptr<Mixer> mixer = makeAlsaMixer();
+    DesktopToolLauncher launcher;
+    return runPingvale(workingDir, prompts, *audio, [&](CMainDlg& window) {
+        prompts.setParent(&window);
+        window.setSerialLines(*ptt);
+        if (mixer) window.setMixer(*mixer);
+        window.setToolLauncher(launcher);
+        if (alsoOnWindow) alsoOnWindow(window);
+    });
 }
