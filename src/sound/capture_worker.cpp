@@ -27,9 +27,11 @@ CaptureWorker::CaptureWorker(AppState& app, AudioBackend& audio, SoundEvents& ev
     : app_(app), audio_(audio), events_(events) {}
 
 void CaptureWorker::run() {
-    // While recording, the ring wakes the worker as each block fills.
+    // While recording, the ring wakes the worker as each block fills. The
+    // ring leaves it one block of slack (90 ms at 44100 Hz), so the safety
+    // net stays well inside that.
     loop_.run(audio_.captureRing().wake(), [this] { return poll(); },
-              [this] { return inPass_ ? std::chrono::milliseconds(250) : WorkerLoop::idleTimeout; });
+              [this] { return inPass_ ? std::chrono::milliseconds(40) : WorkerLoop::idleTimeout; });
 }
 
 bool CaptureWorker::poll() {

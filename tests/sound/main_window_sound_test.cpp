@@ -92,7 +92,9 @@ TEST_F(SoundWindowTest, OnceThroughRecordingGivesTheButtonBackAtTheEnd) {
     ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
     // 16000 samples in the Main Buffer: four blocks, the last one cut.
     feed(21000);
-    ASSERT_TRUE(waitFor([&] { return caption(Ctl::Record) == "&Record"; }));
+    ASSERT_TRUE(waitFor([&] { return caption(Ctl::Record) == "&Record"; }))
+        << "RecordState " << state.RecordState << ", written up to " << state.CaptureWritePos << ", "
+        << audio.captureRing().overruns() << " blocks overrun";
     EXPECT_EQ(state.RecordState, 0);
     EXPECT_FALSE(pressed(Ctl::Record));
     EXPECT_EQ(state.CaptureWritePos, 0);
