@@ -2,6 +2,11 @@
 # in a fresh runtime folder, so tests never touch the user's own sound
 # server, mixer or files. Sets XDG_RUNTIME_DIR, HOME and PULSE_SERVER and
 # stops the server when the script exits, keeping its exit status.
+# PINGVALE_SINK_RATE, when set, is the null sink's rate (default 44100).
+# The sink never rewinds: a rewind (after a stream ran dry, or when one
+# joins) renders a stretch again, and its monitor then hands a listener that
+# stretch twice or not at all, so what the monitor hears would not be what
+# the program sent.
 export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export HOME="$XDG_RUNTIME_DIR"
@@ -19,7 +24,7 @@ stop_sound_server() {
 trap stop_sound_server EXIT
 
 pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=yes \
-  --load="module-null-sink sink_name=radio" \
+  --load="module-null-sink sink_name=radio norewinds=1${PINGVALE_SINK_RATE:+ rate=$PINGVALE_SINK_RATE}" \
   --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native" \
   --log-target=file:"$XDG_RUNTIME_DIR/pulse.log"
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/native"

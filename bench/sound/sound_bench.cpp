@@ -127,7 +127,7 @@ void BM_MixOutputChunk(benchmark::State& state) {
     for (OutputRing* ring : {&playback, &transmit}) {
         ring->setAttached(true);
         std::fill(ring->lock(0), ring->lock(0) + OutputRing::size, uint8_t{150});
-        ring->unlock();
+        ring->unlock(OutputRing::size);
         ring->play();
     }
     transmit.setChannel(OutputRing::Right);

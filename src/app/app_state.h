@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/decode_band.h"
+#include "app/run_state.h"
 #include "app/settings.h"
 #include "buffers/sample_buffer.h"
 #include "dialogs/mixer_state.h"
@@ -27,9 +28,9 @@ struct AppState {
     BufferStore store;
 
     // Run-state words: written by the window thread, answered by their worker.
-    std::atomic<int32_t> RecordState{0};  // 0 idle, 1 recording, -1 stop, -2 stopped at end, -100 quit
-    std::atomic<int32_t> PlayState{0};    // 0 idle, 1 Play, 2 Pick, -1 stop, -100 quit
-    std::atomic<int32_t> TxState{0};      // 0 idle, 1..6 text, 10 tune, -1 stop, -100 quit
+    RunState RecordState{0};  // 0 idle, 1 recording, -1 stop, -2 stopped at end, -100 quit
+    RunState PlayState{0};    // 0 idle, 1 Play, 2 Pick, -1 stop, -100 quit
+    RunState TxState{0};      // 0 idle, 1..6 text, 10 tune, -1 stop, -100 quit
 
     std::atomic<int32_t> CaptureWritePos{0};   // Main Buffer index of the next captured block
     std::atomic<int32_t> PlayShownPos{0};      // index of the sample being heard

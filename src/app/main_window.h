@@ -85,7 +85,7 @@ public:
     // Drawing entry points of the wave view.
     void drawWave();
     void refreshPanel();
-    void composeView();
+    void composeView(bool allThumbnails = true);
     void createViewSurfaces();
     void createViewBrushes();
     void updateViewOnTick();

@@ -16,3 +16,8 @@ inline constexpr int startFailedStatus = 1;
 // real prompts take it as their parent; the real devices are set on it). Returns the process's exit status.
 int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, AudioBackend& audio,
                 const std::function<void(CMainDlg&)>& windowMade = {});
+
+// `runPingvale` on the real sound card, serial port, rig, clock status,
+// mixer, tools and dialogs; `alsoOnWindow` sees the window once they are set on it.
+int runWithRealDevices(const std::filesystem::path& workingDir,
+                       const std::function<void(CMainDlg&)>& alsoOnWindow = {});

@@ -38,6 +38,14 @@ public:
     virtual void releaseDevice(SoundPair pair) = 0;
     virtual bool deviceExists(SoundPair pair) const = 0;
 
+    // A buffer's stream runs only while a worker uses it: the worker starts
+    // it before its first samples and stops it when it goes idle, so an idle
+    // station moves no audio. A buffer is made with its stream running; an
+    // output stream stops once neither output pair uses it. A start that
+    // fails marks the rings failed, so the next command makes the pair again.
+    virtual DeviceResult startStream(SoundPair) { return {}; }
+    virtual void stopStream(SoundPair) {}
+
     // The rings; a backend that hands the calls to another passes on its rings.
     virtual CaptureRing& captureRing() { return capture_; }
     virtual OutputRing& playbackRing() { return playback_; }

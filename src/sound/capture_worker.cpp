@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 int32_t storeCapturedBlock(SampleBuffer& main, int32_t writePos, const int8_t* block, int32_t count,
                            bool loop) {
@@ -28,7 +27,11 @@ CaptureWorker::CaptureWorker(AppState& app, AudioBackend& audio, SoundEvents& ev
     : app_(app), audio_(audio), events_(events) {}
 
 void CaptureWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While recording, the ring wakes the worker as each block fills. The
+    // ring leaves it one block of slack (90 ms at 44100 Hz), so the safety
+    // net stays well inside that.
+    loop_.run(audio_.captureRing().wake(), [this] { return poll(); },
+              [this] { return inPass_ ? std::chrono::milliseconds(40) : WorkerLoop::idleTimeout; });
 }
 
 bool CaptureWorker::poll() {
@@ -65,14 +68,17 @@ bool CaptureWorker::poll() {
         return true;
     }
     app_.RecordState.store(0);
+    audio_.stopStream(SoundPair::Capture);
     return true;
 }
 
 void CaptureWorker::beginPass() {
     app_.CaptureWritePos.store(0);
-    if (!audio_.captureRing().start()) {
+    const DeviceResult stream = audio_.startStream(SoundPair::Capture);
+    if (!stream.ok || !audio_.captureRing().start()) {
         // The operator's side buffers outlive a capture that cannot start.
-        events_.workerFailed("Cannot Start Recording", audio_.captureRing().failureReason());
+        const std::string reason = stream.ok ? audio_.captureRing().failureReason() : stream.reason;
+        events_.workerFailed("Cannot Start Recording", reason);
         endPass(true);
         return;
     }
@@ -141,4 +147,5 @@ void CaptureWorker::endPass(bool endedByItself) {
     }
     const int32_t state = app_.RecordState.load();
     if (state != -100) app_.RecordState.store(0);
+    audio_.stopStream(SoundPair::Capture);
 }

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
+#include "sound/worker_loop.h"
 
 #include <array>
 #include <cstdint>
@@ -24,8 +25,9 @@ public:
 
     // One round of the worker's loop; false once it has quit.
     bool poll();
-    // Polls every 10 ms until quit.
+    // Rounds until quit, asleep between them until there is work.
     void run();
+    int64_t rounds() const { return loop_.rounds(); }
 
 private:
     void beginPass();
@@ -38,6 +40,7 @@ private:
     AppState& app_;
     AudioBackend& audio_;
     SoundEvents& events_;
+    WorkerLoop loop_;
     bool inPass_ = false;
     int phase_ = 0;
     std::array<uint8_t, CaptureRing::blockSize> raw_{};

@@ -4,7 +4,6 @@
 #include "sound/playback_generator.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -16,7 +15,10 @@ PlaybackWorker::PlaybackWorker(AppState& app, AudioBackend& audio, SoundEvents& 
     : app_(app), audio_(audio), events_(events) {}
 
 void PlaybackWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While playing, the ring wakes the worker for each half; the view's
+    // position of what is heard moves at the window's 100 ms pace.
+    loop_.run(audio_.playbackRing().wake(), [this] { return poll(); },
+              [this] { return running_ ? std::chrono::milliseconds(100) : WorkerLoop::idleTimeout; });
 }
 
 bool PlaybackWorker::poll() {
@@ -55,10 +57,15 @@ bool PlaybackWorker::poll() {
         return true;
     }
     app_.PlayState.store(0);
+    audio_.stopStream(SoundPair::Playback);
     return true;
 }
 
 bool PlaybackWorker::startOutput() {
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Playback); !stream.ok) {
+        fail("Playback stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     OutputRing& ring = audio_.playbackRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Right : OutputRing::Left);
     uint8_t* all = ring.lock(0);
@@ -67,7 +74,7 @@ bool PlaybackWorker::startOutput() {
         return false;
     }
     fillPlayback(app_, all, OutputRing::size);
-    ring.unlock();
+    ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -84,7 +91,7 @@ bool PlaybackWorker::refillDueHalves() {
             return false;
         }
         fillPlayback(app_, target, OutputRing::half);
-        ring.unlock();
+        ring.unlock(OutputRing::half);
     }
     return true;
 }
@@ -92,6 +99,7 @@ bool PlaybackWorker::refillDueHalves() {
 void PlaybackWorker::fail(const char* text, const std::string& reason) {
     events_.workerFailed(text, reason);
     audio_.playbackRing().stop();
+    audio_.stopStream(SoundPair::Playback);
     running_ = false;
     int32_t state = app_.PlayState.load();
     if (isPlaying(state) && app_.PlayState.compare_exchange_strong(state, -1)) {

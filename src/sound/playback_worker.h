@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
+#include "sound/worker_loop.h"
 
 #include <string>
 
@@ -14,8 +15,9 @@ public:
 
     // One round of the worker's loop; false once it has quit.
     bool poll();
-    // Polls every 10 ms until quit.
+    // Rounds until quit, asleep between them until there is work.
     void run();
+    int64_t rounds() const { return loop_.rounds(); }
 
 private:
     bool startOutput();
@@ -25,6 +27,7 @@ private:
     AppState& app_;
     AudioBackend& audio_;
     SoundEvents& events_;
+    WorkerLoop loop_;
     bool running_ = false;
     bool firstHalfNext_ = true;
 };

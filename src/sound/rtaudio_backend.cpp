@@ -27,6 +27,15 @@ void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 bool isCapture(SoundPair pair) { return pair == SoundPair::Capture; }
 
+// Device calls of every backend in the process, one at a time: RtAudio's
+// PulseAudio device listing keeps its state in globals, and two listings at
+// once (two stations in one test, or two workers starting their streams)
+// never return. Never taken by a callback.
+std::mutex& deviceCalls() {
+    static std::mutex calls;
+    return calls;
+}
+
 // Where the rings of one stream go: a failure of the stream fails them all.
 struct StreamRings {
     CaptureRing* capture = nullptr;
@@ -171,12 +180,13 @@ public:
     }
 
     DeviceResult probeDevice(SoundPair pair) override {
+        std::lock_guard lock(deviceCalls());
         const DeviceChoice c = chooseApi(isCapture(pair));
         return c.reason.empty() ? DeviceResult{} : DeviceResult::failure(c.reason);
     }
 
     bool probeCaptureRate(int32_t rate) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(deviceCalls());
         if (!input_.audio) return false;
         // The server is asked directly: a trial RtAudio stream cannot be
         // given short buffers and delays the next capture by seconds.
@@ -195,7 +205,7 @@ public:
     }
 
     DeviceResult createDevice(SoundPair pair) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(deviceCalls());
         Stream& s = streamFor(pair);
         dropIfFailed(s);
         const DeviceResult r = makeAudio(s, isCapture(pair));
@@ -204,7 +214,7 @@ public:
     }
 
     DeviceResult createBuffer(SoundPair pair, int32_t rate) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(deviceCalls());
         if (!devices_[index(pair)]) return DeviceResult::failure("no device");
         Stream& s = streamFor(pair);
         // A stream that died is opened afresh, on a device chosen afresh.
@@ -228,12 +238,34 @@ public:
     }
 
     void releaseBuffer(SoundPair pair) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(deviceCalls());
         releaseBufferLocked(pair);
     }
 
+    // A stopped stream is closed, not paused: a paused PulseAudio record
+    // stream goes on filling the server's buffer, and its next reads would
+    // hand stale seconds to the recording. The device (RtAudio object) stays.
+    DeviceResult startStream(SoundPair pair) override {
+        std::lock_guard lock(deviceCalls());
+        if (!buffers_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
+        inUse_[index(pair)] = true;
+        Stream& s = streamFor(pair);
+        if (s.open) return {};
+        if (!s.audio) return DeviceResult::failure("no device");
+        const DeviceResult r = openStream(s, isCapture(pair), s.rate, true);
+        if (!r.ok) s.rings.fail(r.reason.c_str());
+        return r;
+    }
+
+    void stopStream(SoundPair pair) override {
+        std::lock_guard lock(deviceCalls());
+        inUse_[index(pair)] = false;
+        if (!buffers_[index(pair)] || othersUsing(pair, false, true)) return;
+        closeStream(streamFor(pair));
+    }
+
     void releaseDevice(SoundPair pair) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(deviceCalls());
         releaseBufferLocked(pair);
         devices_[index(pair)] = false;
         Stream& s = streamFor(pair);
@@ -258,11 +290,12 @@ private:
     static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
     Stream& streamFor(SoundPair pair) { return isCapture(pair) ? input_ : output_; }
 
-    // The other output pair still holds the shared output (its buffer, or
-    // its device when `devices` is set).
-    bool othersUsing(SoundPair pair, bool devices = false) const {
+    // The other output pair still holds the shared output (its buffer, its
+    // device when `devices` is set, or its running stream when `streams` is).
+    bool othersUsing(SoundPair pair, bool devices = false, bool streams = false) const {
         if (isCapture(pair)) return false;
         const SoundPair other = pair == SoundPair::Playback ? SoundPair::Transmit : SoundPair::Playback;
+        if (streams) return inUse_[index(other)];
         return devices ? devices_[index(other)] : buffers_[index(other)];
     }
 
@@ -290,6 +323,7 @@ private:
     }
 
     void releaseBufferLocked(SoundPair pair) {
+        inUse_[index(pair)] = false;
         if (!buffers_[index(pair)]) return;
         buffers_[index(pair)] = false;
         if (isCapture(pair)) {
@@ -441,11 +475,11 @@ private:
         return 0;
     }
 
-    std::mutex mutex_;  // device calls only; never taken by a callback
     Stream input_;
     Stream output_;
     std::array<std::atomic<bool>, 3> devices_{};
     std::array<std::atomic<bool>, 3> buffers_{};
+    std::array<bool, 3> inUse_{};  // a worker runs on the pair's stream; under deviceCalls()
 
     // Callback state, touched only by the stream's own thread.
     unsigned inputRatio_ = 1;

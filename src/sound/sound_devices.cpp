@@ -78,6 +78,8 @@ int createSoundDevices(AudioBackend& audio, const Settings& settings, const Show
                    "CreateSoundBuffer failed (Tx)", show) != 0) {
         return 1;
     }
+    // Made and found working, the streams wait stopped for the first command.
+    for (SoundPair pair : {SoundPair::Capture, SoundPair::Playback, SoundPair::Transmit}) audio.stopStream(pair);
     return 0;
 }
 

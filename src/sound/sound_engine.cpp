@@ -21,6 +21,8 @@ namespace {
 // does not starve the rings, far below the system's own real-time threads,
 // so a worker gone wrong cannot freeze the machine. Refused, the thread keeps
 // its ordinary priority.
+void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
+
 void raiseToTimeCritical() {
     sched_param param{};
     param.sched_priority =
@@ -32,18 +34,26 @@ void raiseToTimeCritical() {
 
 void SoundEngine::startWorkers() {
     if (started_) return;
+    // Tied before the threads start and untied after they end: a command
+    // wakes the worker that answers it.
+    app_.RecordState.tieTo(&audio_.captureRing().wake());
+    app_.PlayState.tieTo(&audio_.playbackRing().wake());
+    app_.TxState.tieTo(&audio_.transmitRing().wake());
     app_.PlayState.store(0);
     playbackThread_ = std::thread([this] {
+        nameThread("playback");
         raiseToTimeCritical();
         playback_.run();
     });
     app_.TxState.store(0);
     transmitThread_ = std::thread([this] {
+        nameThread("transmit");
         raiseToTimeCritical();
         transmit_.run();
     });
     app_.RecordState.store(0);
     captureThread_ = std::thread([this] {
+        nameThread("capture");
         raiseToTimeCritical();
         capture_.run();
     });
@@ -73,10 +83,11 @@ void SoundEngine::quitWorkers() {
     playbackThread_.join();
     transmitThread_.join();
     captureThread_.join();
+    for (RunState* s : {&app_.RecordState, &app_.PlayState, &app_.TxState}) s->tieTo(nullptr);
     started_ = false;
 }
 
-void SoundEngine::waitForAnswer(std::atomic<int32_t>& runState) const {
+void SoundEngine::waitForAnswer(RunState& runState) const {
     if (!started_) {
         runState.store(0);
         return;

@@ -30,10 +30,15 @@ public:
     bool workersRunning() const { return started_; }
     // Each running worker's real-time priority, 0 for an ordinary thread.
     std::vector<int> workerPriorities();
+    // Rounds each worker has run (capture, playback, transmit): an idle
+    // worker sleeps, so these stay nearly still.
+    std::vector<int64_t> workerRounds() const {
+        return {capture_.rounds(), playback_.rounds(), transmit_.rounds()};
+    }
 
     // Waits until the worker owning `runState` has answered 0. Answers itself
     // when no worker runs, so a stop never hangs.
-    void waitForAnswer(std::atomic<int32_t>& runState) const;
+    void waitForAnswer(RunState& runState) const;
 
     AudioBackend& audio() { return audio_; }
 

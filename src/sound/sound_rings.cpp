@@ -65,11 +65,22 @@ void CaptureRing::deliver(const uint8_t* samples, int32_t count) {
     }
     samplesCaptured_.fetch_add(count, std::memory_order_relaxed);
     cursor_.store(cursor, std::memory_order_release);
+    // The worker takes a block once the cursor is past the block's end.
+    if (count > 0 && (written_ - count - 1) / blockSize != (written_ - 1) / blockSize) wake_.notify();
 }
 
 uint8_t* OutputRing::lock(int32_t offset) {
     if (!attached() || offset < 0 || offset >= size) return nullptr;
+    lockedAt_ = offset;
     return data_ + offset;
+}
+
+void OutputRing::unlock(int32_t count) {
+    for (int32_t h = 0; h < 2; ++h) {
+        if (lockedAt_ <= h * half && (h + 1) * half <= lockedAt_ + count)
+            refilled_[static_cast<size_t>(h)].store(true, std::memory_order_relaxed);
+    }
+    written_.fetch_add(1, std::memory_order_release);
 }
 
 void OutputRing::setPosition(int32_t position) {
@@ -96,13 +107,22 @@ void OutputRing::pull(uint8_t* out, int32_t count) {
         if (pending >= 0) cursor_.store(cursor, std::memory_order_release);
         return;
     }
+    // Playing from a new position uses up the half it starts in.
+    if (pending >= 0) refilled_[static_cast<size_t>(cursor / half)].store(false, std::memory_order_relaxed);
+    // The worker refills a half once the cursor is past the middle, or has wrapped.
+    const bool pastMiddleBefore = cursor > half;
     for (int32_t done = 0; done < count;) {
-        const int32_t n = std::min(count - done, size - cursor);
+        const int32_t n = std::min({count - done, size - cursor, half - cursor % half});
         std::memcpy(out + done, data_ + cursor, static_cast<size_t>(n));
         done += n;
         cursor = (cursor + n) % size;
+        if (cursor % half == 0) {
+            if (!refilled_[static_cast<size_t>(cursor / half)].exchange(false, std::memory_order_relaxed))
+                replays_.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     cursor_.store(cursor, std::memory_order_release);
+    if ((cursor > half) != pastMiddleBefore) wake_.notify();
 }
 
 void mixOutput(OutputRing& a, OutputRing& b, int16_t* frames, int32_t count, uint8_t* scratch) {

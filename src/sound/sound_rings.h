@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sound/wake_signal.h"
+
 // The rings between the sound device and the workers. The device side (an
 // audio callback, or the test clock) and the worker side meet only through
 // atomic cursors and flags: one writer each, no locks, no allocation.
@@ -18,6 +20,10 @@
 // "Error" message that carries `failureReason()`, and goes idle. The next
 // command makes the buffer again (`createBuffer`), which reopens the stream
 // and clears the failure.
+//
+// Each ring wakes its worker through `wake()` when there is work: a capture
+// ring when a block has filled, an output ring when its play cursor enters
+// the other half, either of them when it fails.
 
 // The failure of the stream under a ring. Set once by the device side (an
 // audio callback may set it: no allocation), read by the worker side.
@@ -59,13 +65,18 @@ public:
     bool attached() const { return attached_.load(std::memory_order_acquire); }
     void deliver(const uint8_t* samples, int32_t count);
 
-    void fail(const char* reason) { failure_.set(reason); }
+    WakeSignal& wake() { return wake_; }
+    void fail(const char* reason) {
+        failure_.set(reason);
+        wake_.notify();
+    }
     bool failed() const { return failure_.failed(); }
     std::string failureReason() const { return failure_.reason(); }
     void clearFailure() { failure_.clear(); }
 
 private:
     StreamFailure failure_;
+    WakeSignal wake_;
     uint8_t data_[size] = {};
     std::atomic<int32_t> cursor_{0};
     std::atomic<bool> capturing_{false};
@@ -90,9 +101,10 @@ public:
     enum Channel : int32_t { Left = 0, Right = 1 };
 
     // Worker side: where samples go from `offset` on; null when no output
-    // buffer exists. `unlock` hands what was written to the device side.
+    // buffer exists. `unlock` hands the `count` samples written there to the
+    // device side.
     uint8_t* lock(int32_t offset);
-    void unlock() { written_.fetch_add(1, std::memory_order_release); }
+    void unlock(int32_t count);
     void setPosition(int32_t position);
     void play() { playing_.store(true, std::memory_order_release); }
     void stop() { playing_.store(false, std::memory_order_release); }
@@ -106,14 +118,26 @@ public:
     bool attached() const { return attached_.load(std::memory_order_acquire); }
     void pull(uint8_t* out, int32_t count);
 
-    void fail(const char* reason) { failure_.set(reason); }
+    // Halves the device entered again before the worker had refilled them:
+    // the stale samples went out a second time.
+    int64_t replays() const { return replays_.load(std::memory_order_relaxed); }
+
+    WakeSignal& wake() { return wake_; }
+    void fail(const char* reason) {
+        failure_.set(reason);
+        wake_.notify();
+    }
     bool failed() const { return failure_.failed(); }
     std::string failureReason() const { return failure_.reason(); }
     void clearFailure() { failure_.clear(); }
 
 private:
     StreamFailure failure_;
+    WakeSignal wake_;
     std::atomic<uint32_t> written_{0};  // bumped by every unlock
+    std::array<std::atomic<bool>, 2> refilled_{};  // half written since the device last entered it
+    std::atomic<int64_t> replays_{0};
+    int32_t lockedAt_ = 0;  // worker side: the offset of the last lock
     uint8_t data_[size] = {};
     std::atomic<int32_t> cursor_{0};
     std::atomic<int32_t> pendingPosition_{-1};

@@ -56,6 +56,7 @@ DeviceResult TestAudioBackend::createBuffer(SoundPair pair, int32_t) {
     if (!device_[index(pair)]) return DeviceResult::failure("no device");
     if (!why.empty()) return DeviceResult::failure(why);
     buffer_[index(pair)] = true;
+    streamRunning[index(pair)] = true;
     ++buffersCreated[index(pair)];
     if (pair == SoundPair::Capture) {
         capture_.setAttached(true);
@@ -68,7 +69,14 @@ DeviceResult TestAudioBackend::createBuffer(SoundPair pair, int32_t) {
     return {};
 }
 
+DeviceResult TestAudioBackend::startStream(SoundPair pair) {
+    if (!buffer_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
+    streamRunning[index(pair)] = true;
+    return {};
+}
+
 void TestAudioBackend::releaseBuffer(SoundPair pair) {
+    streamRunning[index(pair)] = false;
     if (!buffer_[index(pair)].exchange(false)) return;
     ++buffersReleased[index(pair)];
     if (pair == SoundPair::Capture) {

@@ -52,6 +52,10 @@ public:
     void releaseBuffer(SoundPair pair) override;
     void releaseDevice(SoundPair pair) override;
     bool deviceExists(SoundPair pair) const override { return device_[index(pair)]; }
+    // Streams are only noted: the clock moves the rings whatever they say.
+    DeviceResult startStream(SoundPair pair) override;
+    void stopStream(SoundPair pair) override { streamRunning[index(pair)] = false; }
+    std::array<std::atomic<bool>, 3> streamRunning{};
 
     static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
 

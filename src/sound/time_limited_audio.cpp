@@ -30,6 +30,14 @@ DeviceResult TimeLimitedAudio::createBuffer(SoundPair pair, int32_t rate) {
     return result([pair, rate](AudioBackend& a) { return a.createBuffer(pair, rate); });
 }
 
+DeviceResult TimeLimitedAudio::startStream(SoundPair pair) {
+    return result([pair](AudioBackend& a) { return a.startStream(pair); });
+}
+
+void TimeLimitedAudio::stopStream(SoundPair pair) {
+    calls_.runEventually([inner = inner_, pair] { inner->stopStream(pair); });
+}
+
 void TimeLimitedAudio::releaseBuffer(SoundPair pair) {
     calls_.runEventually([inner = inner_, pair] { inner->releaseBuffer(pair); });
 }

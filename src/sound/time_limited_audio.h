@@ -29,6 +29,8 @@ public:
     void releaseBuffer(SoundPair pair) override;
     void releaseDevice(SoundPair pair) override;
     bool deviceExists(SoundPair pair) const override { return inner_->deviceExists(pair); }
+    DeviceResult startStream(SoundPair pair) override;
+    void stopStream(SoundPair pair) override;
 
     CaptureRing& captureRing() override { return inner_->captureRing(); }
     OutputRing& playbackRing() override { return inner_->playbackRing(); }

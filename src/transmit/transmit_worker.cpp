@@ -4,7 +4,6 @@
 #include "transmit/keyer.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -16,7 +15,10 @@ TransmitWorker::TransmitWorker(AppState& app, AudioBackend& audio, SoundEvents& 
     : app_(app), audio_(audio), events_(events) {}
 
 void TransmitWorker::run() {
-    while (poll()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // While sending, the ring wakes the worker for each half; the timeout
+    // keeps the watch on a stalled output well inside its second.
+    loop_.run(audio_.transmitRing().wake(), [this] { return poll(); },
+              [this] { return running_ ? std::chrono::milliseconds(250) : WorkerLoop::idleTimeout; });
 }
 
 bool TransmitWorker::poll() {
@@ -46,10 +48,15 @@ bool TransmitWorker::poll() {
     running_ = false;
     if (ring.playing()) ring.stop();
     app_.TxState.store(0);
+    audio_.stopStream(SoundPair::Transmit);
     return state != -100;
 }
 
 bool TransmitWorker::startOutput() {
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Transmit); !stream.ok) {
+        fail("Sending stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     OutputRing& ring = audio_.transmitRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Left : OutputRing::Right);
     uint8_t* all = ring.lock(0);
@@ -58,7 +65,7 @@ bool TransmitWorker::startOutput() {
         return false;
     }
     fill(all, OutputRing::size);
-    ring.unlock();
+    ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
     firstHalfNext_ = true;
@@ -81,7 +88,7 @@ bool TransmitWorker::refillDueHalves() {
             return false;
         }
         fill(target, OutputRing::half);
-        ring.unlock();
+        ring.unlock(OutputRing::half);
     }
     return true;
 }
@@ -94,6 +101,7 @@ void TransmitWorker::fill(uint8_t* block, int32_t count) {
 void TransmitWorker::fail(const char* text, const std::string& reason) {
     events_.workerFailed(text, reason);
     audio_.transmitRing().stop();
+    audio_.stopStream(SoundPair::Transmit);
     running_ = false;
     int32_t state = app_.TxState.load();
     if (isSending(state) && app_.TxState.compare_exchange_strong(state, -1)) {

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "sound/audio_backend.h"
 #include "sound/sound_events.h"
+#include "sound/worker_loop.h"
 #include "sound/stall_watch.h"
 
 // The transmit worker: keeps the 40000-sample transmit ring filled from the
@@ -17,8 +18,9 @@ public:
 
     // One round of the worker's loop; false once it has quit.
     bool poll();
-    // Polls every 10 ms until quit.
+    // Rounds until quit, asleep between them until there is work.
     void run();
+    int64_t rounds() const { return loop_.rounds(); }
 
 private:
     bool startOutput();
@@ -29,6 +31,7 @@ private:
     AppState& app_;
     AudioBackend& audio_;
     SoundEvents& events_;
+    WorkerLoop loop_;
     bool running_ = false;
     bool firstHalfNext_ = true;
     StallWatch stall_;

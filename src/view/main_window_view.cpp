@@ -33,8 +33,9 @@ void CMainDlg::drawWave() {
     composeView();
 }
 
-void CMainDlg::composeView() {
-    composeViewLayers(layers_, state_, view_.brushes, view_.fonts.overlay, pings_->pingStartsInView());
+void CMainDlg::composeView(bool allThumbnails) {
+    composeViewLayers(layers_, state_, view_.brushes, view_.fonts.overlay, pings_->pingStartsInView(),
+                      allThumbnails);
     const BufferStore& store = state_.store;
     if (state_.PlayState != 0 && store.hasActive()) {
         setLabel(Ctl::PosLabel, positionText(state_.PlayShownPos, store.active().length));
@@ -48,7 +49,7 @@ void CMainDlg::updateViewOnTick() {
     if (r.showCapturePos)
         setLabel(Ctl::PosLabel, positionText(state_.CaptureWritePos, state_.store.main().length));
     if (r.syncScrollBar) syncViewScrollBar();
-    if (r.compose) composeView();
+    if (r.compose) composeView(false);
 }
 
 void CMainDlg::resetLastDrawnPos() { view_.tick.lastDrawnPos = 0; }

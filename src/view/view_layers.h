@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/view_geometry_constants.h"
+#include "view/view_shown.h"
 
 #include <QImage>
 
@@ -18,4 +19,5 @@ struct ViewLayers {
     QImage clockLayer{clockWidth, clockLayerHeight, QImage::Format_RGB32};
     QImage decodeOverlay;  // null when nothing is drawn over the view
     bool decodeOverlayEnded = false;
+    ViewShown shown;  // what the last composition showed
 };

@@ -67,15 +67,20 @@ void drawMarker(QImage& image, const SampleBuffer& b, int32_t pos, QRgb color) {
     if (b.viewStart <= pos && pos <= viewEnd(b)) fillColumn(image, markerColumn(b, pos), color);
 }
 
-void drawStrip(QImage& strip, const BufferStore& store, const ViewBrushes& brushes) {
+// The strip in full, or only the thumbnails whose buffer changed since `shown`.
+void drawStrip(QImage& strip, const AppState& state, const ViewShown& shown, bool all, const ViewBrushes& brushes) {
     static constexpr int thumbX[bufferCount] = {2, 168, 215, 261, 308, 354, 401, 447, 494, 540, 587};
     static constexpr int thumbW[bufferCount] = {165, 46, 45, 46, 45, 46, 45, 46, 45, 46, 45};
-    strip.fill(Qt::transparent);
-    const QRgb pen = qRgb(0, 0, 0);
-    fillRect(strip, 1, 0, 2, thumbnailHeight, pen);
-    fillRect(strip, 2, thumbnailHeight, stripWidth, thumbnailHeight + 1, pen);
+    all = all || !shown.current;
+    if (all) {
+        strip.fill(Qt::transparent);
+        const QRgb pen = qRgb(0, 0, 0);
+        fillRect(strip, 1, 0, 2, thumbnailHeight, pen);
+        fillRect(strip, 2, thumbnailHeight, stripWidth, thumbnailHeight + 1, pen);
+    }
     for (int n = 0; n < bufferCount; ++n) {
-        const SampleBuffer& b = store.buffers[n];
+        if (!all && thumbnailShownNow(state, n) == shown.thumbnails[static_cast<size_t>(n)]) continue;
+        const SampleBuffer& b = state.store.buffers[n];
         drawThumbnail(strip, thumbX[n], 0, thumbW[n], thumbnailHeight, b.data.get(), b.length, brushes);
     }
 }
@@ -135,16 +140,17 @@ void drawThumbnail(QImage& target, int x, int y, int w, int h, const int8_t* sam
 }
 
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
-                       const QFont& overlayFont, std::span<const int32_t> pingStarts) {
+                       const QFont& overlayFont, std::span<const int32_t> pingStarts, bool allThumbnails) {
     if (layers.decodeOverlayEnded) {
         layers.decodeOverlay = QImage();
         layers.decodeOverlayEnded = false;
     }
     BufferStore& store = state.store;
-    drawStrip(layers.stripLayer, store, brushes);
+    drawStrip(layers.stripLayer, state, layers.shown, allThumbnails, brushes);
+    if (store.hasActive() && store.active().zoom == 0) store.active().zoom = 1;
+    layers.shown = viewShownNow(state);
     if (!store.hasActive()) return;
     SampleBuffer& b = store.active();
-    if (b.zoom == 0) b.zoom = 1;
 
     QImage& view = layers.viewLayer;
     copyLayer(view, layers.waveLayer);
@@ -268,9 +274,6 @@ ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickSta
         r.compose = true;
     }
 
-    ++tick.tickCount;
-    if (tick.tickCount % 10 == 0 || (store.activeIndex != mainBufferIndex && recordState != 0))
-        r.compose = true;
-    if (r.redrawn) r.compose = true;
+    if (r.redrawn || !(viewShownNow(state) == layers.shown)) r.compose = true;
     return r;
 }

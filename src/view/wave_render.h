@@ -22,9 +22,11 @@ void drawWaveLayer(QImage& waveLayer, const SampleBuffer& b, int32_t pixelDensit
 // The thumbnail strip, then `viewLayer` from `waveLayer` with block, markers,
 // middle line, the recording overlay and a short tick at the top edge over
 // each of `pingStarts` in view. A stored zoom of 0 becomes 1; the progress
-// overlay of a decode that has ended is dropped.
+// overlay of a decode that has ended is dropped. Without `allThumbnails` only
+// the thumbnails whose buffer changed are drawn again.
 void composeViewLayers(ViewLayers& layers, AppState& state, const ViewBrushes& brushes,
-                       const QFont& overlayFont, std::span<const int32_t> pingStarts = {});
+                       const QFont& overlayFont, std::span<const int32_t> pingStarts = {},
+                       bool allThumbnails = true);
 
 // Rows of a ping's tick, from the top edge down.
 inline constexpr int pingTickHeight = 8;
@@ -52,7 +54,6 @@ struct ViewTickResult {
 // record and play positions, and when to recompose.
 struct ViewTickState {
     int32_t lastDrawnPos = 0;  // capture position up to which waveLayer shows the recording
-    int32_t tickCount = 0;
 };
 ViewTickResult updateViewOnTick(ViewLayers& layers, AppState& state, ViewTickState& tick,
                                 const ViewBrushes& brushes);

@@ -190,6 +190,9 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
         ASSERT_EQ(station.state.TxState, 1);
         ASSERT_TRUE(runEventsUntil([&] { return monitor.frames() > static_cast<size_t>(3 * rate); }));
         station.click(Ctl::SendStop);
+        // The program's own account: every half the output entered had been
+        // refilled, so no stale samples went out from the ring.
+        EXPECT_EQ(station.card->transmitRing().replays(), 0);
         station.window->shutdown(0);
 
         const std::vector<int16_t> sent = monitor.channel(reverse ? 0 : 1);
@@ -357,7 +360,7 @@ TEST(TransmitEndToEnd, TwoStationsOnOneSinkTakeTurnsAndHearEachOther) {
     EXPECT_EQ(secondSent, std::set<int>{1});
     EXPECT_EQ(firstSent, std::set<int>{2});
     for (Station* st : {&first, &second}) {
-        for (const auto& m : st->prompts.messages) ADD_FAILURE() << m.text << " (" << m.caption << ")";
+        for (const auto& m : st->prompts.messages) ADD_FAILURE() << m.text << " (" << m.caption << "): " << m.detail;
     }
     auto mainBuffer = [](Station& st) {
         const SampleBuffer& b = st.state.store.main();

@@ -92,7 +92,9 @@ TEST_F(SoundWindowTest, OnceThroughRecordingGivesTheButtonBackAtTheEnd) {
     ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
     // 16000 samples in the Main Buffer: four blocks, the last one cut.
     feed(21000);
-    ASSERT_TRUE(waitFor([&] { return caption(Ctl::Record) == "&Record"; }));
+    ASSERT_TRUE(waitFor([&] { return caption(Ctl::Record) == "&Record"; }))
+        << "RecordState " << state.RecordState << ", written up to " << state.CaptureWritePos << ", "
+        << audio.captureRing().overruns() << " blocks overrun";
     EXPECT_EQ(state.RecordState, 0);
     EXPECT_FALSE(pressed(Ctl::Record));
     EXPECT_EQ(state.CaptureWritePos, 0);
@@ -142,13 +144,16 @@ TEST_F(SoundWindowTest, PlayStartsAtAVisibleBlockElseAtTheViewStart) {
                          Case{0, 4, 750, 900, 750}, Case{200, 1, 300, 300, 200}}) {
         SampleBuffer& b = state.store.buffers[4];
         giveSamples(b, 3000, 1);
+        // A ramp: the worker's first sample tells where it began.
+        for (int32_t i = 0; i < b.length; ++i) b.data[i] = static_cast<int8_t>(i % 128 - 64);
         click(static_cast<Ctl>(1004));
         b.viewStart = c.viewStart;
         b.zoom = c.zoom;
         b.blockStart = c.blockStart;
         b.blockEnd = c.blockEnd;
         click(Ctl::Play);
-        EXPECT_EQ(state.sound.playReadPos, c.start) << c.blockStart;
+        ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
+        EXPECT_EQ(audio.playbackRing().lock(0)[0], static_cast<uint8_t>(b.data[c.start] + 128)) << c.blockStart;
         EXPECT_EQ(state.PlayShownPos, c.start);
         click(Ctl::Stop);
     }
@@ -286,7 +291,7 @@ TEST_F(SoundWindowTest, HalfDuplexCommandWithoutAServerIsShownAndCanBeTriedAgain
         Ctl command;
         size_t pair;
         const char* message;
-        std::atomic<int32_t> AppState::*runState;
+        RunState AppState::*runState;
     };
     const Case cases[] = {
         {Ctl::Record, 0, "Cannot open the recording device", &AppState::RecordState},

@@ -12,6 +12,7 @@ namespace {
 void playConstant(OutputRing& ring, uint8_t value, OutputRing::Channel channel) {
     ring.setAttached(true);
     std::memset(ring.lock(0), value, OutputRing::size);
+    ring.unlock(OutputRing::size);
     ring.setChannel(channel);
     ring.setPosition(0);
     ring.play();
@@ -64,6 +65,75 @@ TEST(OutputRings, CursorWrapsAndOnlyMovesWhilePlaying) {
     ring.setAttached(false);
     EXPECT_FALSE(ring.playing());
     EXPECT_EQ(ring.lock(0), nullptr);
+}
+
+// The worker sleeps until its ring wakes it, so the wake-ups must come just
+// when its work falls due (a block past its end, the cursor past the middle
+// or wrapped) and not at every callback.
+TEST(RingWakeUps, ComeWhenABlockIsDueOrTheCursorChangesHalf) {
+    CaptureRing capture;
+    capture.setAttached(true);
+    ASSERT_TRUE(capture.start());
+    std::vector<uint8_t> chunk(441, 128);
+    std::vector<int32_t> capturedAtWake;
+    for (int i = 0; i < 60; ++i) {
+        const uint32_t before = capture.wake().value();
+        capture.deliver(chunk.data(), static_cast<int32_t>(chunk.size()));
+        if (capture.wake().value() != before) capturedAtWake.push_back(capture.readPosition());
+    }
+    // 26460 samples: past 4000, 8000, ... 24000, each in the chunk that crosses it.
+    ASSERT_EQ(capturedAtWake.size(), 6u);
+    for (size_t k = 0; k < capturedAtWake.size(); ++k) {
+        const int32_t past = capturedAtWake[k] - static_cast<int32_t>((k + 1) % 3) * CaptureRing::blockSize;
+        EXPECT_GT(past, 0) << k;
+        EXPECT_LE(past, 441) << k;
+    }
+
+    OutputRing output;
+    output.setAttached(true);
+    output.lock(0);
+    output.unlock(OutputRing::size);
+    output.setPosition(0);
+    output.play();
+    std::vector<uint8_t> out(4000);
+    std::vector<int32_t> cursorAtWake;
+    for (int i = 0; i < 25; ++i) {  // 100000 samples: two and a half turns
+        const uint32_t before = output.wake().value();
+        output.pull(out.data(), static_cast<int32_t>(out.size()));
+        if (output.wake().value() != before) cursorAtWake.push_back(output.position());
+    }
+    EXPECT_EQ(cursorAtWake, (std::vector<int32_t>{24000, 0, 24000, 0}));
+
+    // A failure wakes the worker at once.
+    const uint32_t before = output.wake().value();
+    output.fail("gone");
+    EXPECT_NE(output.wake().value(), before);
+}
+
+// A half the worker did not refill in time goes out again: counted, so that
+// a benchmark or a test can prove no stale block reached the air.
+TEST(OutputRings, CountHalvesPlayedAgainWithoutARefill) {
+    for (const bool refill : {true, false}) {
+        OutputRing ring;
+        ring.setAttached(true);
+        ring.lock(0);
+        ring.unlock(OutputRing::size);
+        ring.setPosition(0);
+        ring.play();
+        bool firstHalfNext = true;
+        std::vector<uint8_t> out(1000);
+        for (int i = 0; i < 200; ++i) {  // five turns
+            ring.pull(out.data(), static_cast<int32_t>(out.size()));
+            const int32_t cursor = ring.position();
+            const bool due = firstHalfNext ? cursor > OutputRing::half : cursor < OutputRing::half;
+            if (!due) continue;
+            firstHalfNext = !firstHalfNext;
+            if (!refill) continue;
+            ring.lock(firstHalfNext ? OutputRing::half : 0);
+            ring.unlock(OutputRing::half);
+        }
+        EXPECT_EQ(ring.replays(), refill ? 0 : 9) << refill;
+    }
 }
 
 TEST(RingFailure, KeepsTheFirstReasonStopsTheRingAndClearsWhenMadeAgain) {

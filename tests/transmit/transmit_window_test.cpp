@@ -93,13 +93,18 @@ TEST_F(TransmitControlTest, TheTxDelayWaitStaysWithinTheOptionsRange) {
 
 TEST_F(TransmitControlTest, ANewSendLowersAndRaisesTheLinesAndWaitsAgain) {
     ASSERT_TRUE(startOnPort("COM2"));
+    // The worker keys the first ring's worth at once; the second send must
+    // leave the keyer where the first one's start left it.
     click(sendButton(2));
+    ASSERT_TRUE(waitFor([&] { return audio.transmitRing().playing(); }));
+    const int32_t afterFirstFill = state.keyer.txTextPos;
     click(sendButton(2));
+    ASSERT_TRUE(waitFor([&] { return audio.transmitRing().playing(); }));
     EXPECT_EQ(linesRaised(), 2);
     EXPECT_EQ(linesLowered(), 1);
     EXPECT_EQ(sleeps, (std::vector<int>{250, 250}));
     EXPECT_TRUE(serial.held());
-    EXPECT_EQ(state.keyer.txTextPos, 0);
+    EXPECT_EQ(state.keyer.txTextPos, afterFirstFill);
 }
 
 TEST_F(TransmitControlTest, WithPortNoneOrNoSerialSupportNothingIsTouched) {

@@ -2,7 +2,9 @@
 #include "view/wave_geometry.h"
 
 #include <gtest/gtest.h>
+
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -220,10 +222,47 @@ TEST_F(WaveRenderTest, TickDrawsOnlyTheNewlyRecordedColumns) {
     EXPECT_EQ(rgb(w.pixel(20, 171)), rgb(brushes.middleLine));            // freshness bar
     EXPECT_EQ(rgb(w.pixel(200, 171)), rgb(brushes.background));
 
-    // Nothing new: no drawing, composed only every tenth tick.
+    // Composed, with nothing new after it: no drawing and no composition,
+    // until something the view shows changes.
+    composeViewLayers(layers, state, brushes, fonts.overlay);
     int composed = 0;
-    for (int i = 0; i < 10; ++i) composed += updateViewOnTick(layers, state, tick, brushes).compose;
-    EXPECT_EQ(composed, 1);
+    for (int i = 0; i < 20; ++i) composed += updateViewOnTick(layers, state, tick, brushes).compose;
+    EXPECT_EQ(composed, 0);
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"pick", [&] { main.pickPos = 500; }},
+        {"block", [&] { main.blockEnd = 900; }},
+        {"view", [&] { main.viewStart = 100; }},
+        {"a side buffer's samples", [&] { fill(3, 1000); }},
+        {"recording stopped", [&] { state.RecordState = 0; }},
+        {"marked by hand", [&] { layers.shown.markChanged(); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(updateViewOnTick(layers, state, tick, brushes).compose) << c.name;
+        composeViewLayers(layers, state, brushes, fonts.overlay, false);
+        EXPECT_FALSE(updateViewOnTick(layers, state, tick, brushes).compose) << c.name;
+    }
+}
+
+// Thumbnails are drawn again when their buffer changes, not at every composition.
+TEST_F(WaveRenderTest, CompositionRedrawsOnlyTheThumbnailsOfChangedBuffers) {
+    fill(0, 44100);
+    composeViewLayers(layers, state, brushes, fonts.overlay);
+    // A mark on buffer 5's thumbnail (x 354..399) and buffer 2's (x 215..259)
+    // stays while their buffers stay as they are.
+    const QRgb mark = qRgb(1, 2, 3);
+    layers.stripLayer.setPixel(360, 2, mark);
+    layers.stripLayer.setPixel(220, 2, mark);
+    fill(5, 2000);
+    composeViewLayers(layers, state, brushes, fonts.overlay, false);
+    EXPECT_NE(rgb(layers.stripLayer.pixel(360, 2)), rgb(mark)) << "buffer 5 changed: drawn again";
+    EXPECT_EQ(rgb(layers.stripLayer.pixel(220, 2)), rgb(mark)) << "buffer 2 unchanged: left alone";
+    composeViewLayers(layers, state, brushes, fonts.overlay);
+    EXPECT_NE(rgb(layers.stripLayer.pixel(220, 2)), rgb(mark)) << "a full composition draws them all";
 }
 
 TEST_F(WaveRenderTest, TickFollowsTheRecordingWhenZoomed) {
