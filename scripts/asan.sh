@@ -24,7 +24,9 @@ cmake --build "$build" -j2
 
 # A failing allocation answers as it would without the sanitizer (bad_alloc
 # or null), so the "Not enough memory" paths are tested as they run.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=67:detect_stack_use_after_return=1:allocator_may_return_null=1"
+# The serial-line tests preload a shim that watches the modem lines; the
+# sanitizer runtime then need not come first in the library list.
+export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:abort_on_error=0:exitcode=67:detect_stack_use_after_return=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="suppressions=$here/scripts/asan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=68"
 export QT_QPA_PLATFORM=offscreen

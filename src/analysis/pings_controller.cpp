@@ -135,6 +135,9 @@ void PingsController::list(std::vector<LivePing> found) {
         model_->add(std::move(e));
     }
     window_->showCount(log_.pings());
+    // New ticks: the next 100 ms tick composes even if nothing else moved
+    // (the last pings are listed just after a recording ends).
+    main_.layers().shown.markChanged();
 }
 
 void PingsController::decoded(const std::string& text) {

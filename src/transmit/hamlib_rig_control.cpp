@@ -4,6 +4,7 @@
 
 #include <hamlib/rig.h>
 
+#include <clocale>
 #include <cstdlib>
 
 namespace {
@@ -60,6 +61,11 @@ bool setConf(RIG* rig, const char* name, const std::string& value) {
 class HamlibRigControl : public RigControl {
 public:
     HamlibRigControl() {
+        // rig_open switches LC_NUMERIC to "C" and back from a pointer that
+        // its own switch has freed; with "C" already set nothing is freed
+        // (and the window thread never sees the locale change under it).
+        // The program's files never depend on the numeric locale.
+        std::setlocale(LC_NUMERIC, "C");
         rig_set_debug(RIG_DEBUG_NONE);
         rig_load_all_backends();
         rig_list_foreach(addModel, &models_);

@@ -162,7 +162,7 @@ TEST_F(PingsWindowTest, RecordingListsEachPingAndTicksTheViewOverItsStart) {
         EXPECT_GE(m.length(), rate / 10) << i;
     }
 
-    window->composeView();
+    window->updateViewOnTick();  // as the 100 ms tick draws them
     const QImage& view = window->layers().viewLayer;
     const QRgb tick = rgb(colorFromSetting(state.settings.WavePlayPos));
     for (const LogEntry* e : strong) {

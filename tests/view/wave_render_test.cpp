@@ -243,7 +243,7 @@ TEST_F(WaveRenderTest, TickDrawsOnlyTheNewlyRecordedColumns) {
     for (const Change& c : changes) {
         c.make();
         EXPECT_TRUE(updateViewOnTick(layers, state, tick, brushes).compose) << c.name;
-        composeViewLayers(layers, state, brushes, fonts.overlay, false);
+        composeViewLayers(layers, state, brushes, fonts.overlay, {}, false);
         EXPECT_FALSE(updateViewOnTick(layers, state, tick, brushes).compose) << c.name;
     }
 }
@@ -258,7 +258,7 @@ TEST_F(WaveRenderTest, CompositionRedrawsOnlyTheThumbnailsOfChangedBuffers) {
     layers.stripLayer.setPixel(360, 2, mark);
     layers.stripLayer.setPixel(220, 2, mark);
     fill(5, 2000);
-    composeViewLayers(layers, state, brushes, fonts.overlay, false);
+    composeViewLayers(layers, state, brushes, fonts.overlay, {}, false);
     EXPECT_NE(rgb(layers.stripLayer.pixel(360, 2)), rgb(mark)) << "buffer 5 changed: drawn again";
     EXPECT_EQ(rgb(layers.stripLayer.pixel(220, 2)), rgb(mark)) << "buffer 2 unchanged: left alone";
     composeViewLayers(layers, state, brushes, fonts.overlay);
