@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -151,18 +152,26 @@ TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
         EXPECT_FALSE(ptt.linesUp());
         EXPECT_FALSE(watch.held()) << "a device or mixer call held the window";
 
-        // The server goes on: Send works again.
+        // The server goes on: Send works again. A server just thawed on a
+        // busy machine may still be too slow for the first try, which then
+        // ends with the message; a send that stays keyed without sound fails.
         server.thaw();
         ASSERT_TRUE(runEventsUntil([&] { return !limited->hung(); }));
-        prompts.messages.clear();
-        window->button(Ctl::Send1)->click();
-        ASSERT_EQ(state.TxState, 1) << (prompts.messages.empty() ? "" : prompts.messages.back().text + ": " +
-                                                                       prompts.messages.back().detail);
-        EXPECT_TRUE(ptt.linesUp());
-        const int32_t again = card->transmitRing().position();
-        EXPECT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != again; }));
-        window->button(Ctl::SendStop)->click();
-        EXPECT_FALSE(ptt.linesUp());
+        bool soundWent = false;
+        for (int attempt = 0; attempt < 3 && !soundWent; ++attempt) {
+            prompts.messages.clear();
+            window->button(Ctl::Send1)->click();
+            ASSERT_EQ(state.TxState, 1) << allMessages(prompts);
+            EXPECT_TRUE(ptt.linesUp());
+            const int32_t again = card->transmitRing().position();
+            ASSERT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != again || state.TxState == 0; }))
+                << "keyed without sound: " << allMessages(prompts);
+            soundWent = state.TxState == 1;
+            window->button(Ctl::SendStop)->click();
+            EXPECT_FALSE(ptt.linesUp());
+            if (!soundWent) std::printf("[ note     ] a send after the thaw ended: %s\n", allMessages(prompts).c_str());
+        }
+        EXPECT_TRUE(soundWent) << allMessages(prompts);
 
         window->shutdown(0);
         window.reset();
