@@ -68,14 +68,6 @@ TEST_F(RigWindowTest, CatKeysBeforeTheTxDelayAndEveryEndOfSendingUnkeys) {
              click(Ctl::Record);
              click(Ctl::Record);
          }},
-        {"an output failure", [&] {
-             ASSERT_TRUE(waitFor([&] { return audio.transmitRing().playing(); }));
-             audio.releaseBuffer(SoundPair::Transmit);
-             ASSERT_TRUE(waitFor([&] {
-                 audio.advance(5000);
-                 return state.TxState == 0;
-             }));
-         }},
         {"shutdown", [&] { window->shutdown(1); }},
     };
     for (const End& end : ends) {
@@ -93,6 +85,27 @@ TEST_F(RigWindowTest, CatKeysBeforeTheTxDelayAndEveryEndOfSendingUnkeys) {
     }
     EXPECT_TRUE(serial.calls.empty());
     for (const auto& m : prompts.messages) EXPECT_EQ(m.caption, "Error") << m.text;
+}
+
+// On a window of its own: the send after an output that went away is not
+// what this watches.
+TEST_F(RigWindowTest, CatUnkeysWhenTheOutputFails) {
+    ASSERT_TRUE(startKeyedBy(PttKeying::Cat, [](Settings& s) { s.TXDelay = 300; }));
+    ASSERT_TRUE(waitFor([&] { return !rig->pttCalls().empty(); }));
+    bool keyedDuringDelay = false;
+    onSleep = [&](int ms) {
+        if (ms == 300) keyedDuringDelay = rig->keyed();
+    };
+    click(sendButton(1));
+    EXPECT_TRUE(keyedDuringDelay);
+    ASSERT_TRUE(waitFor([&] { return audio.transmitRing().playing(); }));
+    audio.releaseBuffer(SoundPair::Transmit);
+    ASSERT_TRUE(waitFor([&] {
+        audio.advance(5000);
+        return state.TxState == 0;
+    }));
+    EXPECT_FALSE(rig->keyed());
+    EXPECT_FALSE(serial.held());
 }
 
 TEST_F(RigWindowTest, ARigThatWillNotKeyFallsBackToNoneWithItsError) {
