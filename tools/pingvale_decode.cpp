@@ -77,14 +77,7 @@ std::string parse(int argc, char** argv, Options& o) {
     o.decode = {o.rate, defaults.DecodeSpeed, defaults.DecodeFreq, defaults.DecodeWidth};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n\n%s\n", usage, help);
-            std::exit(0);
-        }
-        if (arg == "--version") {
-            printProgramVersion("pingvale-decode");
-            std::exit(0);
-        }
+        answerHelpOrVersion(arg, "pingvale-decode", usage, help);
         if (arg == "--elements" || arg == "--pings") {
             (arg == "--elements" ? o.elements : o.pings) = true;
             continue;

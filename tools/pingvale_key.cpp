@@ -94,16 +94,10 @@ KeyerSettings defaultKeyer() {
 // Fills `o` from the command line; the text of the first fault otherwise.
 std::string parse(int argc, char** argv, Options& o) {
     o.keyer = defaultKeyer();
+    const std::string helpText = help(o.keyer);
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n\n%s\n", usage, help(defaultKeyer()).c_str());
-            std::exit(0);
-        }
-        if (arg == "--version") {
-            printProgramVersion("pingvale-key");
-            std::exit(0);
-        }
+        answerHelpOrVersion(arg, "pingvale-key", usage, helpText);
         if (!arg.starts_with("--")) {
             o.positional.emplace_back(arg);
             continue;

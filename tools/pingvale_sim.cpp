@@ -116,14 +116,7 @@ std::string take(std::string_view name, std::string_view value, Parsed& p) {
 std::string parse(int argc, char** argv, Parsed& p) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n\n%s\n", usage, help);
-            std::exit(0);
-        }
-        if (arg == "--version") {
-            printProgramVersion("pingvale-sim");
-            std::exit(0);
-        }
+        answerHelpOrVersion(arg, "pingvale-sim", usage, help);
         if (arg.starts_with("-") && arg.size() > 1) {
             if (i + 1 >= argc) return std::string(arg) + " needs a value";
             if (std::string fault = take(arg, argv[++i], p); !fault.empty()) return fault;
