@@ -39,6 +39,7 @@ void LiveSearchWhileRecording(benchmark::State& state) {
     double latestAfterOwnEnd = 0;
     double sumAfterOwnEnd = 0;
     size_t listed = 0;
+    size_t late = 0;
     for (auto _ : state) {
         LivePingSearch search;
         search.begin({rate, o.tone, o.speed}, loopLength, 0, {0, 0});
@@ -47,6 +48,7 @@ void LiveSearchWhileRecording(benchmark::State& state) {
         latestAfterOwnEnd = 0;
         sumAfterOwnEnd = 0;
         listed = 0;
+        late = 0;
         int64_t written = 0;
         for (double now = 0.1; written + block <= static_cast<int64_t>(samples.size()); now += 0.1) {
             // The capture's share, outside the looks' time.
@@ -64,6 +66,7 @@ void LiveSearchWhileRecording(benchmark::State& state) {
                 const double afterOwnEnd = now - static_cast<double>(p.ping.streamEnd) / rate;
                 latestAfterOwnEnd = std::max(latestAfterOwnEnd, afterOwnEnd);
                 sumAfterOwnEnd += afterOwnEnd;
+                if (afterOwnEnd > 0.5) ++late;
                 // The true ping this one began in.
                 const auto t = std::find_if(truth.begin(), truth.end(), [&](const SimulatedPing& s) {
                     return s.start - rate / 20 <= p.ping.streamStart && p.ping.streamStart <= s.end;
@@ -79,6 +82,7 @@ void LiveSearchWhileRecording(benchmark::State& state) {
     state.counters["core_pct"] = 100 * cpu / o.seconds;
     state.counters["latest_after_true_end_ms"] = 1000 * latestSeconds;
     state.counters["latest_after_found_end_ms"] = 1000 * latestAfterOwnEnd;
+    state.counters["later_than_half_a_second"] = static_cast<double>(late);
     state.counters["mean_after_found_end_ms"] = listed ? 1000 * sumAfterOwnEnd / static_cast<double>(listed) : 0;
 }
 

@@ -90,16 +90,17 @@ void FalsePings(benchmark::State& state) {
 }
 
 // Of the true pings that count, how many hold a whole call sign when the
-// true stretch is decoded at the true tone, as the finder decodes its own:
-// what the decoder can give at best.
-int trueStretchCalls(const Minute& m, const MeteorSimOptions& o, const ScoreRule& rule) {
+// true stretch of `samples` is decoded at the true tone, as the finder
+// decodes its own.
+int trueStretchCalls(std::span<const int8_t> samples, const std::vector<SimulatedPing>& truth,
+                     const MeteorSimOptions& o, const ScoreRule& rule) {
     int calls = 0;
-    for (const SimulatedPing& t : m.truth) {
-        if (t.peakSnrDb < rule.minSnrDb || 1000.0 * static_cast<double>(t.end - t.start) / o.rate < rule.minMs) continue;
+    for (const SimulatedPing& t : truth) {
+        if (!pingCounts(t, truth, o.rate, rule)) continue;
         AnalysisRange range;
         range.first = {static_cast<int32_t>(t.start), static_cast<int32_t>(t.end)};
         const std::string text =
-            decodeSamples(m.samples, range, pingDecodeParameters(searchFor(o), t.toneHz), nullptr).text;
+            decodeSamples(samples, range, pingDecodeParameters(searchFor(o), t.toneHz), nullptr).text;
         for (const std::string& c : callSigns(o.text)) {
             if (text.find(c) != std::string::npos) {
                 ++calls;
@@ -110,24 +111,45 @@ int trueStretchCalls(const Minute& m, const MeteorSimOptions& o, const ScoreRule
     return calls;
 }
 
+// The same pings without the noise.
+std::vector<int8_t> noiseFree(const MeteorSimOptions& o, const std::vector<SimulatedPing>& truth) {
+    MeteorSimOptions quiet = o;
+    quiet.noise = 0;
+    std::vector<int8_t> samples(static_cast<size_t>(simSampleCount(o)));
+    MeteorSignal(quiet, truth).next(samples.data(), static_cast<int64_t>(samples.size()));
+    return samples;
+}
+
+enum class PingLengths { Defaults, Short, LongStrong };
+
 // Pings of +12 dB or more lasting 150 ms or more: the share whose decode
-// holds a whole call sign of the keyed text. Two populations: the
-// simulator's defaults (0..20 dB, decay 20..300 ms), and longer, stronger
-// pings (12..24 dB, decay 110..400 ms).
+// holds a whole call sign of the keyed text. Three populations: the
+// simulator's defaults (ten a minute at random, 0..20 dB, decay 20..1000 ms:
+// pings of a tenth of a second to a few seconds), and 45 or 30 a minute of
+// short ones (decay 20..300 ms: none lasts longer than 0.7 s) and of long,
+// strong ones (12..24 dB, decay 110..400 ms). How many
+// of them can hold a call sign at all depends on their lengths: the same
+// stretches decoded at the true tone, with and without the noise, show what
+// the decoder gives at best.
 void CallSigns(benchmark::State& state) {
     const auto rate = static_cast<int32_t>(state.range(0));
     const auto speed = static_cast<int32_t>(state.range(1));
-    const bool defaults = state.range(2) == 0;
+    const auto lengths = static_cast<PingLengths>(state.range(2));
     const ScoreRule rule{12, 150, 30};
     PingScore total;
-    int ceiling = 0;
+    int trueStretch = 0;
+    int withoutNoise = 0;
     for (auto _ : state) {
         total = {};
-        ceiling = 0;
-        for (uint64_t seed = 1; seed <= (defaults ? 30u : 10u); ++seed) {
+        trueStretch = 0;
+        withoutNoise = 0;
+        const bool longStrong = lengths == PingLengths::LongStrong;
+        const uint64_t minutes = lengths == PingLengths::Defaults ? 90 : longStrong ? 10 : 30;
+        for (uint64_t seed = 1; seed <= minutes; ++seed) {
             MeteorSimOptions o = options(rate, speed, 3000 + seed);
-            o.pings = defaults ? 45 : 30;
-            if (!defaults) {
+            if (lengths != PingLengths::Defaults) o.pings = longStrong ? 30 : 45;
+            if (lengths == PingLengths::Short) o.decayMaxMs = 300;
+            if (longStrong) {
                 o.snrMin = 12;
                 o.snrMax = 24;
                 o.decayMinMs = 110;
@@ -135,12 +157,14 @@ void CallSigns(benchmark::State& state) {
             }
             const Minute m = simulated(o);
             total.add(scorePings(m.truth, findPings(m.samples, searchFor(o)), rate, o.text, rule));
-            ceiling += trueStretchCalls(m, o, rule);
+            trueStretch += trueStretchCalls(m.samples, m.truth, o, rule);
+            withoutNoise += trueStretchCalls(noiseFree(o, m.truth), m.truth, o, rule);
         }
     }
     setScore(state, total);
     state.counters["call_pct"] = 100 * total.rate(total.calls);
-    state.counters["true_stretch_call_pct"] = 100 * total.rate(ceiling);
+    state.counters["true_stretch_call_pct"] = 100 * total.rate(trueStretch);
+    state.counters["noise_free_call_pct"] = 100 * total.rate(withoutNoise);
 }
 
 // A whole minute at 44100 Hz with ten pings, searched and decoded. The
@@ -209,10 +233,10 @@ BENCHMARK(Detection)->Args({22050, 2000})->Args({44100, 2000})->Args({22050, 400
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(FalsePings)->Args({22050, 2000})->Args({44100, 2000})->Args({22050, 4000})->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-// Third argument: 0 the simulator's default pings, 1 long and strong ones.
-BENCHMARK(CallSigns)->Args({22050, 2000, 0})->Args({22050, 4000, 0})->Args({22050, 2000, 1})
-    ->Args({22050, 4000, 1})->Args({44100, 2000, 1})->Args({44100, 4000, 1})->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Third argument: 0 the simulator's default pings, 1 short ones, 2 long and strong ones.
+BENCHMARK(CallSigns)->Args({22050, 2000, 0})->Args({22050, 4000, 0})->Args({44100, 2000, 0})
+    ->Args({44100, 4000, 0})->Args({22050, 2000, 1})->Args({22050, 4000, 1})->Args({22050, 2000, 2})
+    ->Args({22050, 4000, 2})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchMinute)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LiveRecording)->Arg(22050)->Arg(44100)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -51,13 +51,24 @@ struct ScoreRule {
     double startToleranceMs = 30;
 };
 
+// Whether a true ping counts: strong and long enough, and not begun while
+// an earlier one was still heard or within a tenth of a second after it
+// (the two are one burst on the air).
+inline bool pingCounts(const SimulatedPing& t, const std::vector<SimulatedPing>& truth, int32_t rate,
+                       const ScoreRule& rule) {
+    if (t.peakSnrDb < rule.minSnrDb || 1000.0 * static_cast<double>(t.end - t.start) / rate < rule.minMs) return false;
+    const int64_t apart = rate / 10;
+    return std::none_of(truth.begin(), truth.end(),
+                        [&](const SimulatedPing& e) { return e.start < t.start && e.end + apart > t.start; });
+}
+
 inline PingScore scorePings(const std::vector<SimulatedPing>& truth, const std::vector<Ping>& found, int32_t rate,
                             const std::string& text, const ScoreRule& rule) {
     PingScore s;
     const auto ms = [rate](int64_t samples) { return 1000.0 * static_cast<double>(samples) / rate; };
     const std::vector<std::string> calls = callSigns(text);
     for (const SimulatedPing& t : truth) {
-        if (t.peakSnrDb < rule.minSnrDb || ms(t.end - t.start) < rule.minMs) continue;
+        if (!pingCounts(t, truth, rate, rule)) continue;
         ++s.qualifying;
         const Ping* best = nullptr;
         for (const Ping& f : found) {

@@ -22,7 +22,9 @@ struct MeteorSimOptions {
     std::optional<int32_t> pings;  // exactly this many, at least a second apart; else a Poisson process
     double perMinute = 10;         // mean pings per minute of the Poisson process
     double snrMin = 0, snrMax = 20;             // dB, tone power at the peak over noise in 2500 Hz
-    double decayMinMs = 20, decayMaxMs = 300;   // time constant of the trail's decay
+    // Time constant of the trail's decay: at 0..20 dB, pings of a tenth of a
+    // second to a few seconds.
+    double decayMinMs = 20, decayMaxMs = 1000;
     double offsetHz = 100;                      // each ping's tone within tone +- offset
     double noise = 10;                          // standard deviation in 8-bit steps
     uint64_t seed = 1;

@@ -35,7 +35,7 @@ const char* const help =
     "  --snr-min DB     lowest peak SNR of a ping, -30..60 (default 0)\n"
     "  --snr-max DB     highest peak SNR of a ping, -30..60 (default 20)\n"
     "  --decay-min MS   shortest decay time constant, 1..10000 (default 20)\n"
-    "  --decay-max MS   longest decay time constant, 1..10000 (default 300)\n"
+    "  --decay-max MS   longest decay time constant, 1..10000 (default 1000)\n"
     "  --offset HZ      each ping's tone lies within TONE +- HZ, 0..1000 (default 100)\n"
     "  --noise SIGMA    noise deviation in 8-bit steps, 0.1..60 (default 10)\n"
     "  --seed S         0..18446744073709551615; the same seed gives the same file (default: from the clock)\n"

@@ -10,7 +10,10 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     l.lookback = 2 * g.smoothHalf + g.framesIn(0.03);
     l.adapt = g.framesIn(3.0);
     l.bright = zeroDbRatio(g);
-    l.fade = g.framesIn(0.15);
+    // Soon after a ping can no longer be read, so it is listed within half a
+    // second of its end; never within a window, which a word gap may fill
+    // at slow speeds.
+    l.fade = std::max<int64_t>(g.framesIn(0.1), 2 * g.smoothHalf + 1);
     return l;
 }
 

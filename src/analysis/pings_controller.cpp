@@ -90,6 +90,9 @@ void PingsController::onTick() {
             list(live_.look(loop, to, now));
             if (!live_.running()) showSearchState();
         }
+    } else if (!sameSearch(shownSearch_, searchFromSettings())) {
+        // The settings moved while nothing records: say whether a search fits them.
+        showSearchState();
     }
     if (++ticks_ % repaintTicks == 0 && window_->isVisible()) window_->table()->viewport()->update();
 }
@@ -305,6 +308,7 @@ void PingsController::notePlace() {
 
 void PingsController::showSearchState() {
     const PingSearch search = searchFromSettings();
+    shownSearch_ = search;
     if (!searchFits(search)) {
         const FrequencyRange r = searchableFrequencies(search.sampleRate, search.speed);
         status(r.low > r.high ? "No ping search fits this Decode Speed at this sample rate."

@@ -69,6 +69,7 @@ private:
     Settings& settings_;
     PingLog log_;
     LivePingSearch live_;
+    PingSearch shownSearch_;  // the settings the status line speaks of
     PingLogModel* model_;
     PingsWindow* window_;
     std::function<LookTime()> clock_;

@@ -300,4 +300,12 @@ TEST_F(PingsWindowTest, TheSearchFollowsDecodeSpeedAndSaysWhenItFitsNowhere) {
         << status().toStdString();
     click(Ctl::Record);
     EXPECT_TRUE(status().startsWith("No ping search fits")) << status().toStdString();
+
+    // Not recording, the line follows the settings at the next tick.
+    state.settings.DecodeFreq = 2000;
+    pings().onTick();
+    EXPECT_EQ(status(), "Not recording. Find pings searches the buffer shown.");
+    state.settings.DecodeFreq = 100;
+    pings().onTick();
+    EXPECT_TRUE(status().startsWith("No ping search fits")) << status().toStdString();
 }

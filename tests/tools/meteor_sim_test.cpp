@@ -270,7 +270,7 @@ TEST(MeteorSimTool, HelpGivesEveryOptionWithItsDefaultAndRange) {
              {"--snr-min DB", "-30..60", "(default 0)"},
              {"--snr-max DB", "-30..60", "(default 20)"},
              {"--decay-min MS", "1..10000", "(default 20)"},
-             {"--decay-max MS", "1..10000", "(default 300)"},
+             {"--decay-max MS", "1..10000", "(default 1000)"},
              {"--offset HZ", "0..1000", "(default 100)"},
              {"--noise SIGMA", "0.1..60", "(default 10)"},
              {"--seed S", "0..18446744073709551615", "(default: from the clock)"},
