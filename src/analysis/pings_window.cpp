@@ -113,6 +113,8 @@ PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent,
     status_ = new QLabel(this);
     status_->setObjectName("pingsStatus");
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A long message takes a second line instead of widening the window off the screen.
+    status_->setWordWrap(true);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(find_);

@@ -288,6 +288,7 @@ TEST_F(PingsWindowTest, DecodeResultsStayListedWithTimeAndBuffer) {
 
 TEST_F(PingsWindowTest, TheSearchFollowsDecodeSpeedAndSaysWhenItFitsNowhere) {
     trigger(Cmd::Pings);
+    const int width = pingsWindow().width();
     click(Ctl::Record);
     EXPECT_EQ(status(), "Searching the recording at 2000 lpm round 2000 Hz.");
     state.settings.DecodeSpeed = 3000;
@@ -298,6 +299,9 @@ TEST_F(PingsWindowTest, TheSearchFollowsDecodeSpeedAndSaysWhenItFitsNowhere) {
     EXPECT_TRUE(status().startsWith("No ping search fits: at this Decode Speed and sample rate the decode "
                                     "frequency must lie within "))
         << status().toStdString();
+    // The long message does not widen the window.
+    QApplication::processEvents();
+    EXPECT_EQ(pingsWindow().width(), width);
     click(Ctl::Record);
     EXPECT_TRUE(status().startsWith("No ping search fits")) << status().toStdString();
 
