@@ -2,7 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +68,17 @@ bool RigctldServer::startOn(int port) {
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, rigctldProgram, nullptr, nullptr, argv.data(), environ) != 0) {
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server goes with the test, also when a sanitizer or a
+            // signal ends the test without its destructors.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
+            execve(rigctldProgram, argv.data(), environ);
+            _exit(127);
+        }
+        if (pid_ < 0) {
             pid_ = -1;
             return false;
         }
