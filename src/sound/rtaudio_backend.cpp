@@ -5,6 +5,7 @@
 // only the direction in use.
 #include "sound/rtaudio_backend.h"
 
+#include "sound/device_periods.h"
 #include "sound/rate_guard.h"
 #include "sound/time_limited_audio.h"
 
@@ -20,8 +21,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned maxChunk = 4096;  // device frames handled per pass of a callback
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -362,11 +361,12 @@ private:
                     outputGuard_.start(deviceRate, RateGuard::Clock::now());
                 }
             }
-            unsigned frames = std::min(maxChunk, deviceRate / 50);
+            unsigned frames = capture ? capturePeriodFrames(static_cast<unsigned>(rate), ratio)
+                                      : outputPeriodFrames(deviceRate);
             RtAudio::StreamOptions options;
             options.streamName = "Pingvale";
             // Without a buffer count the PulseAudio output asks for two seconds of latency.
-            options.numberOfBuffers = 4;
+            options.numberOfBuffers = outputPeriods;
             if (capture) {
                 audio.openStream(nullptr, &params, RTAUDIO_SINT16, deviceRate, &frames,
                                  &RtAudioBackend::onInput, this, &options, &onStreamError);
@@ -434,7 +434,7 @@ private:
             self->inputSum_ = 0;
             self->inputCount_ = 0;
             self->inputScratch_[made++] = static_cast<uint8_t>((mean + 32768) >> 8);
-            if (made == maxChunk) {
+            if (made == maxDeviceChunk) {
                 self->capture_.deliver(self->inputScratch_.data(), static_cast<int32_t>(made));
                 made = 0;
             }
@@ -458,7 +458,7 @@ private:
             if (self->repeatLeft_ == 0) {
                 if (self->mixedNext_ == self->mixedCount_) {
                     const unsigned wanted = (frames - i + ratio - 1) / ratio;
-                    self->mixedCount_ = std::min(wanted, maxChunk);
+                    self->mixedCount_ = std::min(wanted, maxDeviceChunk);
                     self->mixedNext_ = 0;
                     mixOutput(self->playback_, self->transmit_, self->mixed_.data(),
                               static_cast<int32_t>(self->mixedCount_), self->mixScratch_.data());
@@ -486,15 +486,15 @@ private:
     int32_t inputSum_ = 0;
     unsigned inputCount_ = 0;
     RateGuard inputGuard_;
-    std::array<uint8_t, maxChunk> inputScratch_{};
+    std::array<uint8_t, maxDeviceChunk> inputScratch_{};
     unsigned outputRatio_ = 1;
     RateGuard outputGuard_;
     unsigned repeatLeft_ = 0;
     unsigned mixedNext_ = 0;
     unsigned mixedCount_ = 0;
     int16_t current_[2] = {0, 0};
-    std::array<int16_t, 2 * maxChunk> mixed_{};
-    std::array<uint8_t, 2 * maxChunk> mixScratch_{};
+    std::array<int16_t, 2 * maxDeviceChunk> mixed_{};
+    std::array<uint8_t, 2 * maxDeviceChunk> mixScratch_{};
 };
 
 }  // namespace

@@ -47,8 +47,10 @@ bool TransmitWorker::poll() {
     OutputRing& ring = audio_.transmitRing();
     running_ = false;
     if (ring.playing()) ring.stop();
-    app_.TxState.store(0);
+    // Cut before the answer: the window unkeys on it, and what the server
+    // still holds of the transmission must not go out after that.
     audio_.stopStream(SoundPair::Transmit);
+    app_.TxState.store(0);
     return state != -100;
 }
 
