@@ -111,13 +111,19 @@ TEST_F(TransmitWorkerTest, StopIsAnsweredAndSilencesTheOutput) {
     EXPECT_TRUE(audio.played[1] == keyed(1, "CQ QZ7XK<", 30000));
 }
 
-// The window unkeys once the stop is answered: by then the stream is cut, so
-// nothing the server still held of the transmission goes out unkeyed.
-TEST_F(TransmitWorkerTest, TheStreamIsCutBeforeAStopOrQuitIsAnswered) {
+// The sound and the keying stay together: the stream starts on a ring that
+// already plays the keyed samples (no silence queued at the server ahead of
+// them), and the window unkeys once the stop is answered, when the stream is
+// already cut (nothing the server still held goes out unkeyed).
+TEST_F(TransmitWorkerTest, TheStreamStartsOnTheKeyedRingAndIsCutBeforeTheAnswer) {
     audio.txState = &app.TxState;
     for (const int32_t request : {-1, -100}) {
         audio.txStateAtStop.clear();
+        const size_t pair = TestAudioBackend::index(SoundPair::Transmit);
+        const int starts = audio.streamStarts[pair];
         start(1);
+        EXPECT_EQ(audio.streamStarts[pair], starts + 1) << request;
+        EXPECT_EQ(audio.streamStartsOnAPlayingRing[pair], audio.streamStarts[pair]) << request;
         run(5000, 1000);
         app.TxState = request;
         worker.poll();
