@@ -198,7 +198,7 @@ public:
             return false;
         }
         trial.audio->showWarnings(false);
-        const bool ok = openStream(trial, true, rate, false).ok;
+        const bool ok = openStream(trial, true, rate).ok;
         closeStream(trial);
         return ok;
     }
@@ -223,8 +223,11 @@ public:
             if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
             closeStream(s);
         }
+        // Opened, not started: the first command starts it. A stream closed
+        // before its first period came waits for that period, which a sound
+        // server that has just started delivers only after seconds.
         if (!s.open) {
-            const DeviceResult r = openStream(s, isCapture(pair), rate, true);
+            const DeviceResult r = openStream(s, isCapture(pair), rate);
             if (!r.ok) return r;
         }
         buffers_[index(pair)] = true;
@@ -249,9 +252,10 @@ public:
         if (!buffers_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
         inUse_[index(pair)] = true;
         Stream& s = streamFor(pair);
-        if (s.open) return {};
         if (!s.audio) return DeviceResult::failure("no device");
-        const DeviceResult r = openStream(s, isCapture(pair), s.rate, true);
+        DeviceResult r;
+        if (!s.open) r = openStream(s, isCapture(pair), s.rate);
+        if (r.ok && !s.audio->isStreamRunning()) r = runStream(s, isCapture(pair));
         if (!r.ok) s.rings.fail(r.reason.c_str());
         return r;
     }
@@ -279,6 +283,7 @@ private:
         std::unique_ptr<RtAudio> audio;
         bool open = false;
         int32_t rate = 0;
+        unsigned deviceRate = 0;
         unsigned ratio = 1;  // device frames per program sample
         StreamRings rings;
         // Set while the stream is being closed: its callback stops it from
@@ -334,7 +339,8 @@ private:
         if (!othersUsing(pair)) closeStream(streamFor(pair));
     }
 
-    DeviceResult openStream(Stream& s, bool capture, int32_t rate, bool start) {
+    // Opens a stream whose thread waits for `runStream`.
+    DeviceResult openStream(Stream& s, bool capture, int32_t rate) {
         const ReportingTo reporting(s.rings);
         try {
             RtAudio& audio = *s.audio;
@@ -343,24 +349,6 @@ private:
             params.nChannels = capture ? 1 : 2;
             const unsigned deviceRate = deviceRateFor(audio, params.deviceId, rate);
             const unsigned ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
-            if (start) {
-                // Set while no callback of this direction exists; the stream's
-                // thread is made by openStream.
-                s.rings.clear();
-                s.closing = false;
-                s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
-                if (capture) {
-                    inputRatio_ = ratio;
-                    inputSum_ = 0;
-                    inputCount_ = 0;
-                    inputGuard_.start(deviceRate, RateGuard::Clock::now());
-                } else {
-                    outputRatio_ = ratio;
-                    repeatLeft_ = 0;
-                    mixedNext_ = mixedCount_ = 0;
-                    outputGuard_.start(deviceRate, RateGuard::Clock::now());
-                }
-            }
             unsigned frames = capture ? capturePeriodFrames(static_cast<unsigned>(rate), ratio)
                                       : outputPeriodFrames(deviceRate);
             RtAudio::StreamOptions options;
@@ -376,19 +364,45 @@ private:
             }
             s.open = true;
             s.rate = rate;
+            s.deviceRate = deviceRate;
             s.ratio = ratio;
-            if (!start) return {};
-            audio.startStream();
-            if (s.rings.failed()) {
-                const std::string why = s.rings.reason();
-                closeStream(s);
-                return DeviceResult::failure(why);
-            }
             return {};
         } catch (const RtAudioError& e) {
             closeStream(s);
             return DeviceResult::failure(e.getMessage());
         }
+    }
+
+    DeviceResult runStream(Stream& s, bool capture) {
+        const ReportingTo reporting(s.rings);
+        // Set while no callback of this direction runs: the stream's thread
+        // waits for the start.
+        s.rings.clear();
+        s.closing = false;
+        s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
+        if (capture) {
+            inputRatio_ = s.ratio;
+            inputSum_ = 0;
+            inputCount_ = 0;
+            inputGuard_.start(s.deviceRate, RateGuard::Clock::now());
+        } else {
+            outputRatio_ = s.ratio;
+            repeatLeft_ = 0;
+            mixedNext_ = mixedCount_ = 0;
+            outputGuard_.start(s.deviceRate, RateGuard::Clock::now());
+        }
+        try {
+            s.audio->startStream();
+        } catch (const RtAudioError& e) {
+            closeStream(s);
+            return DeviceResult::failure(e.getMessage());
+        }
+        if (s.rings.failed()) {
+            const std::string why = s.rings.reason();
+            closeStream(s);
+            return DeviceResult::failure(why);
+        }
+        return {};
     }
 
     // A stop from outside waits for the stream's lock, which RtAudio's
