@@ -376,9 +376,8 @@ private:
     DeviceResult runStream(Stream& s, bool capture) {
         const ReportingTo reporting(s.rings);
         // Set while no callback of this direction runs: the stream's thread
-        // waits for the start.
-        s.rings.clear();
-        s.closing = false;
+        // waits for the start. The callback reads `closing` first, so it is
+        // stored last.
         s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
         if (capture) {
             inputRatio_ = s.ratio;
@@ -391,6 +390,8 @@ private:
             mixedNext_ = mixedCount_ = 0;
             outputGuard_.start(s.deviceRate, RateGuard::Clock::now());
         }
+        s.rings.clear();
+        s.closing = false;
         try {
             s.audio->startStream();
         } catch (const RtAudioError& e) {
@@ -461,9 +462,10 @@ private:
         auto* self = static_cast<RtAudioBackend*>(user);
         auto* out = static_cast<int16_t*>(output);
         reportingStream = &self->output_.rings;
-        const bool tooFast = self->outputGuard_.exceeded(frames, RateGuard::Clock::now());
-        if (tooFast) self->output_.rings.fail("the sound device takes samples far faster than its clock");
-        if (tooFast || self->output_.rings.failed() || self->output_.closing) {
+        const bool ended = self->output_.rings.failed() || self->output_.closing;
+        if (!ended && self->outputGuard_.exceeded(frames, RateGuard::Clock::now()))
+            self->output_.rings.fail("the sound device takes samples far faster than its clock");
+        if (ended || self->output_.rings.failed()) {
             std::fill(out, out + 2 * frames, int16_t{0});
             return 2;
         }
