@@ -217,7 +217,12 @@ void Operator::startLatencies(const std::string& name, Ctl on, Ctl off,
         then(1500, [this, name, off] {
             latencies_[name].push_back(probe_->ms());
             probe_.reset();
+            // The stop holds the window until the worker answers (for Send,
+            // the unkey follows the answer).
+            const auto t0 = Clock::now();
             click(off);
+            const std::chrono::duration<double, std::milli> held = Clock::now() - t0;
+            latencies_[name + " stop"].push_back(held.count());
         });
     }
 }
@@ -344,9 +349,9 @@ void Operator::report() const {
                         static_cast<long long>(t.voluntarySwitches));
         }
     }
-    std::printf("\nstart latency, click to first sample (ms):\n");
+    std::printf("\nstart latency, click to first sample; stop, click to its answer (ms):\n");
     for (const auto& [name, v] : latencies_) {
-        std::printf("  %-7s median %7.1f  max %7.1f  (", name.c_str(), median(v),
+        std::printf("  %-12s median %7.1f  max %7.1f  (", name.c_str(), median(v),
                     v.empty() ? -1 : *std::max_element(v.begin(), v.end()));
         for (double x : v) std::printf(" %.1f", x);
         std::printf(" )\n");

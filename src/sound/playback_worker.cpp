@@ -62,10 +62,6 @@ bool PlaybackWorker::poll() {
 }
 
 bool PlaybackWorker::startOutput() {
-    if (const DeviceResult stream = audio_.startStream(SoundPair::Playback); !stream.ok) {
-        fail("Playback stopped: the sound device failed.", stream.reason);
-        return false;
-    }
     OutputRing& ring = audio_.playbackRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Right : OutputRing::Left);
     uint8_t* all = ring.lock(0);
@@ -77,6 +73,11 @@ bool PlaybackWorker::startOutput() {
     ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
+    // Started on a ring that already plays: no silence queued ahead of it.
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Playback); !stream.ok) {
+        fail("Playback stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     firstHalfNext_ = true;
     running_ = true;
     return true;

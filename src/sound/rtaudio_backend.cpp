@@ -5,6 +5,7 @@
 // only the direction in use.
 #include "sound/rtaudio_backend.h"
 
+#include "sound/device_periods.h"
 #include "sound/rate_guard.h"
 #include "sound/time_limited_audio.h"
 
@@ -20,8 +21,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned maxChunk = 4096;  // device frames handled per pass of a callback
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -199,7 +198,7 @@ public:
             return false;
         }
         trial.audio->showWarnings(false);
-        const bool ok = openStream(trial, true, rate, false).ok;
+        const bool ok = openStream(trial, true, rate).ok;
         closeStream(trial);
         return ok;
     }
@@ -224,8 +223,11 @@ public:
             if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
             closeStream(s);
         }
+        // Opened, not started: the first command starts it. A stream closed
+        // before its first period came waits for that period, which a sound
+        // server that has just started delivers only after seconds.
         if (!s.open) {
-            const DeviceResult r = openStream(s, isCapture(pair), rate, true);
+            const DeviceResult r = openStream(s, isCapture(pair), rate);
             if (!r.ok) return r;
         }
         buffers_[index(pair)] = true;
@@ -250,9 +252,10 @@ public:
         if (!buffers_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
         inUse_[index(pair)] = true;
         Stream& s = streamFor(pair);
-        if (s.open) return {};
         if (!s.audio) return DeviceResult::failure("no device");
-        const DeviceResult r = openStream(s, isCapture(pair), s.rate, true);
+        DeviceResult r;
+        if (!s.open) r = openStream(s, isCapture(pair), s.rate);
+        if (r.ok && !s.audio->isStreamRunning()) r = runStream(s, isCapture(pair));
         if (!r.ok) s.rings.fail(r.reason.c_str());
         return r;
     }
@@ -280,6 +283,7 @@ private:
         std::unique_ptr<RtAudio> audio;
         bool open = false;
         int32_t rate = 0;
+        unsigned deviceRate = 0;
         unsigned ratio = 1;  // device frames per program sample
         StreamRings rings;
         // Set while the stream is being closed: its callback stops it from
@@ -335,7 +339,8 @@ private:
         if (!othersUsing(pair)) closeStream(streamFor(pair));
     }
 
-    DeviceResult openStream(Stream& s, bool capture, int32_t rate, bool start) {
+    // Opens a stream whose thread waits for `runStream`.
+    DeviceResult openStream(Stream& s, bool capture, int32_t rate) {
         const ReportingTo reporting(s.rings);
         try {
             RtAudio& audio = *s.audio;
@@ -344,29 +349,12 @@ private:
             params.nChannels = capture ? 1 : 2;
             const unsigned deviceRate = deviceRateFor(audio, params.deviceId, rate);
             const unsigned ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
-            if (start) {
-                // Set while no callback of this direction exists; the stream's
-                // thread is made by openStream.
-                s.rings.clear();
-                s.closing = false;
-                s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
-                if (capture) {
-                    inputRatio_ = ratio;
-                    inputSum_ = 0;
-                    inputCount_ = 0;
-                    inputGuard_.start(deviceRate, RateGuard::Clock::now());
-                } else {
-                    outputRatio_ = ratio;
-                    repeatLeft_ = 0;
-                    mixedNext_ = mixedCount_ = 0;
-                    outputGuard_.start(deviceRate, RateGuard::Clock::now());
-                }
-            }
-            unsigned frames = std::min(maxChunk, deviceRate / 50);
+            unsigned frames = capture ? capturePeriodFrames(static_cast<unsigned>(rate), ratio)
+                                      : outputPeriodFrames(deviceRate);
             RtAudio::StreamOptions options;
             options.streamName = "Pingvale";
             // Without a buffer count the PulseAudio output asks for two seconds of latency.
-            options.numberOfBuffers = 4;
+            options.numberOfBuffers = outputPeriods;
             if (capture) {
                 audio.openStream(nullptr, &params, RTAUDIO_SINT16, deviceRate, &frames,
                                  &RtAudioBackend::onInput, this, &options, &onStreamError);
@@ -376,19 +364,46 @@ private:
             }
             s.open = true;
             s.rate = rate;
+            s.deviceRate = deviceRate;
             s.ratio = ratio;
-            if (!start) return {};
-            audio.startStream();
-            if (s.rings.failed()) {
-                const std::string why = s.rings.reason();
-                closeStream(s);
-                return DeviceResult::failure(why);
-            }
             return {};
         } catch (const RtAudioError& e) {
             closeStream(s);
             return DeviceResult::failure(e.getMessage());
         }
+    }
+
+    DeviceResult runStream(Stream& s, bool capture) {
+        const ReportingTo reporting(s.rings);
+        // Set while no callback of this direction runs: the stream's thread
+        // waits for the start. The callback reads `closing` first, so it is
+        // stored last.
+        s.rings.warningsFail = s.api == RtAudio::LINUX_PULSE;
+        if (capture) {
+            inputRatio_ = s.ratio;
+            inputSum_ = 0;
+            inputCount_ = 0;
+            inputGuard_.start(s.deviceRate, RateGuard::Clock::now());
+        } else {
+            outputRatio_ = s.ratio;
+            repeatLeft_ = 0;
+            mixedNext_ = mixedCount_ = 0;
+            outputGuard_.start(s.deviceRate, RateGuard::Clock::now());
+        }
+        s.rings.clear();
+        s.closing = false;
+        try {
+            s.audio->startStream();
+        } catch (const RtAudioError& e) {
+            closeStream(s);
+            return DeviceResult::failure(e.getMessage());
+        }
+        if (s.rings.failed()) {
+            const std::string why = s.rings.reason();
+            closeStream(s);
+            return DeviceResult::failure(why);
+        }
+        return {};
     }
 
     // A stop from outside waits for the stream's lock, which RtAudio's
@@ -434,7 +449,7 @@ private:
             self->inputSum_ = 0;
             self->inputCount_ = 0;
             self->inputScratch_[made++] = static_cast<uint8_t>((mean + 32768) >> 8);
-            if (made == maxChunk) {
+            if (made == maxDeviceChunk) {
                 self->capture_.deliver(self->inputScratch_.data(), static_cast<int32_t>(made));
                 made = 0;
             }
@@ -447,9 +462,10 @@ private:
         auto* self = static_cast<RtAudioBackend*>(user);
         auto* out = static_cast<int16_t*>(output);
         reportingStream = &self->output_.rings;
-        const bool tooFast = self->outputGuard_.exceeded(frames, RateGuard::Clock::now());
-        if (tooFast) self->output_.rings.fail("the sound device takes samples far faster than its clock");
-        if (tooFast || self->output_.rings.failed() || self->output_.closing) {
+        const bool ended = self->output_.rings.failed() || self->output_.closing;
+        if (!ended && self->outputGuard_.exceeded(frames, RateGuard::Clock::now()))
+            self->output_.rings.fail("the sound device takes samples far faster than its clock");
+        if (ended || self->output_.rings.failed()) {
             std::fill(out, out + 2 * frames, int16_t{0});
             return 2;
         }
@@ -458,7 +474,7 @@ private:
             if (self->repeatLeft_ == 0) {
                 if (self->mixedNext_ == self->mixedCount_) {
                     const unsigned wanted = (frames - i + ratio - 1) / ratio;
-                    self->mixedCount_ = std::min(wanted, maxChunk);
+                    self->mixedCount_ = std::min(wanted, maxDeviceChunk);
                     self->mixedNext_ = 0;
                     mixOutput(self->playback_, self->transmit_, self->mixed_.data(),
                               static_cast<int32_t>(self->mixedCount_), self->mixScratch_.data());
@@ -486,15 +502,15 @@ private:
     int32_t inputSum_ = 0;
     unsigned inputCount_ = 0;
     RateGuard inputGuard_;
-    std::array<uint8_t, maxChunk> inputScratch_{};
+    std::array<uint8_t, maxDeviceChunk> inputScratch_{};
     unsigned outputRatio_ = 1;
     RateGuard outputGuard_;
     unsigned repeatLeft_ = 0;
     unsigned mixedNext_ = 0;
     unsigned mixedCount_ = 0;
     int16_t current_[2] = {0, 0};
-    std::array<int16_t, 2 * maxChunk> mixed_{};
-    std::array<uint8_t, 2 * maxChunk> mixScratch_{};
+    std::array<int16_t, 2 * maxDeviceChunk> mixed_{};
+    std::array<uint8_t, 2 * maxDeviceChunk> mixScratch_{};
 };
 
 }  // namespace

@@ -72,6 +72,8 @@ DeviceResult TestAudioBackend::createBuffer(SoundPair pair, int32_t) {
 DeviceResult TestAudioBackend::startStream(SoundPair pair) {
     if (!buffer_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
     streamRunning[index(pair)] = true;
+    ++streamStarts[index(pair)];
+    if (pair != SoundPair::Capture && outputRing(pair).playing()) ++streamStartsOnAPlayingRing[index(pair)];
     return {};
 }
 

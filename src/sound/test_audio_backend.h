@@ -34,6 +34,9 @@ public:
     std::array<std::atomic<int>, 3> devicesCreated{};
     std::array<std::atomic<int>, 3> buffersCreated{};
     std::array<std::atomic<int>, 3> buffersReleased{};
+    std::array<std::atomic<int>, 3> streamStarts{};
+    // Starts of an output stream whose ring was already playing.
+    std::array<std::atomic<int>, 3> streamStartsOnAPlayingRing{};
     bool bufferExists(SoundPair pair) const { return buffer_[index(pair)]; }
     int64_t clock() const { return clock_; }  // samples the clock has run so far
 

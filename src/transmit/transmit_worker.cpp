@@ -47,16 +47,14 @@ bool TransmitWorker::poll() {
     OutputRing& ring = audio_.transmitRing();
     running_ = false;
     if (ring.playing()) ring.stop();
-    app_.TxState.store(0);
+    // Cut before the answer: the window unkeys on it, and what the server
+    // still holds of the transmission must not go out after that.
     audio_.stopStream(SoundPair::Transmit);
+    app_.TxState.store(0);
     return state != -100;
 }
 
 bool TransmitWorker::startOutput() {
-    if (const DeviceResult stream = audio_.startStream(SoundPair::Transmit); !stream.ok) {
-        fail("Sending stopped: the sound device failed.", stream.reason);
-        return false;
-    }
     OutputRing& ring = audio_.transmitRing();
     ring.setChannel(app_.settings.ReverseAudio ? OutputRing::Left : OutputRing::Right);
     uint8_t* all = ring.lock(0);
@@ -68,6 +66,12 @@ bool TransmitWorker::startOutput() {
     ring.unlock(OutputRing::size);
     ring.setPosition(0);
     ring.play();
+    // Started on a ring that already plays, the stream's first periods carry
+    // the keyed samples, not silence queued at the server ahead of them.
+    if (const DeviceResult stream = audio_.startStream(SoundPair::Transmit); !stream.ok) {
+        fail("Sending stopped: the sound device failed.", stream.reason);
+        return false;
+    }
     firstHalfNext_ = true;
     stall_.start(audio_.steadyMs());
     running_ = true;

@@ -121,6 +121,10 @@ TEST_F(PlaybackWorkerTest, RefilledRingPlaysTheBufferWithoutAGap) {
     for (int32_t i = 0; i < 7777; ++i) app.store.buffers[3].data[i] = static_cast<int8_t>(i % 251 - 125);
     startPlaying(100);
     EXPECT_TRUE(audio.playbackRing().playing());
+    // No silence queued at the server ahead of the first samples either.
+    const size_t pair = TestAudioBackend::index(SoundPair::Playback);
+    EXPECT_EQ(audio.streamStarts[pair], 1);
+    EXPECT_EQ(audio.streamStartsOnAPlayingRing[pair], 1);
     run(200000, 3000);
     const std::vector<uint8_t>& heard = audio.played[0];
     ASSERT_EQ(heard.size(), 200000u);

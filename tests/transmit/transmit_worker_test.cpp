@@ -16,6 +16,16 @@ struct TransmitEvents : RecordedSoundEvents {
     void transmitEnded() override { ++transmitEnds; }
 };
 
+// Notes the transmit state each stop of the transmit stream found.
+struct StopNotingAudio : TestAudioBackend {
+    const RunState* txState = nullptr;
+    std::vector<int32_t> txStateAtStop;
+    void stopStream(SoundPair pair) override {
+        if (pair == SoundPair::Transmit && txState) txStateAtStop.push_back(*txState);
+        TestAudioBackend::stopStream(pair);
+    }
+};
+
 class TransmitWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +68,7 @@ protected:
     }
 
     AppState app;
-    TestAudioBackend audio;
+    StopNotingAudio audio;
     TransmitEvents events;
     TransmitWorker worker{app, audio, events};
 };
@@ -99,6 +109,27 @@ TEST_F(TransmitWorkerTest, StopIsAnsweredAndSilencesTheOutput) {
     start(1);
     run(30000, 1000);
     EXPECT_TRUE(audio.played[1] == keyed(1, "CQ QZ7XK<", 30000));
+}
+
+// The sound and the keying stay together: the stream starts on a ring that
+// already plays the keyed samples (no silence queued at the server ahead of
+// them), and the window unkeys once the stop is answered, when the stream is
+// already cut (nothing the server still held goes out unkeyed).
+TEST_F(TransmitWorkerTest, TheStreamStartsOnTheKeyedRingAndIsCutBeforeTheAnswer) {
+    audio.txState = &app.TxState;
+    for (const int32_t request : {-1, -100}) {
+        audio.txStateAtStop.clear();
+        const size_t pair = TestAudioBackend::index(SoundPair::Transmit);
+        const int starts = audio.streamStarts[pair];
+        start(1);
+        EXPECT_EQ(audio.streamStarts[pair], starts + 1) << request;
+        EXPECT_EQ(audio.streamStartsOnAPlayingRing[pair], audio.streamStarts[pair]) << request;
+        run(5000, 1000);
+        app.TxState = request;
+        worker.poll();
+        EXPECT_EQ(audio.txStateAtStop, std::vector<int32_t>{request}) << request;
+        EXPECT_EQ(app.TxState, 0) << request;
+    }
 }
 
 TEST_F(TransmitWorkerTest, QuitIsAnsweredIdleOrSending) {
