@@ -226,10 +226,15 @@ public:
         // Opened, not started: the first command starts it. A stream closed
         // before its first period came waits for that period, which a sound
         // server that has just started delivers only after seconds.
-        if (!s.open) {
-            const DeviceResult r = openStream(s, isCapture(pair), rate);
+        // An output stream is opened and started in one call by the first
+        // command: one opened ahead and started later by a worker may, after
+        // the sound server was stopped and resumed, take a few periods and
+        // then never be asked for more.
+        if (!s.open && isCapture(pair)) {
+            const DeviceResult r = openStream(s, true, rate);
             if (!r.ok) return r;
         }
+        if (!s.open) s.rate = rate;
         buffers_[index(pair)] = true;
         if (isCapture(pair)) {
             capture_.setAttached(true);
