@@ -223,13 +223,13 @@ public:
             if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
             closeStream(s);
         }
-        // Opened, not started: the first command starts it. A stream closed
-        // before its first period came waits for that period, which a sound
-        // server that has just started delivers only after seconds.
-        // An output stream is opened and started in one call by the first
-        // command: one opened ahead and started later by a worker may, after
-        // the sound server was stopped and resumed, take a few periods and
-        // then never be asked for more.
+        // The capture stream is opened here and started by the first
+        // command: a stream closed before its first period came waits for
+        // that period, which a sound server that has just started delivers
+        // only after seconds. An output stream is opened and started in one
+        // call by the first command: one opened ahead and started later by a
+        // worker may, after the sound server was stopped and resumed, take a
+        // few periods and then never be asked for more.
         if (!s.open && isCapture(pair)) {
             const DeviceResult r = openStream(s, true, rate);
             if (!r.ok) return r;
