@@ -6,6 +6,7 @@
 #include "sound/rtaudio_backend.h"
 
 #include "sound/device_periods.h"
+#include "sound/pulse_stream.h"
 #include "sound/rate_guard.h"
 #include "sound/time_limited_audio.h"
 
@@ -260,7 +261,7 @@ public:
         if (!s.audio) return DeviceResult::failure("no device");
         DeviceResult r;
         if (!s.open) r = openStream(s, isCapture(pair), s.rate);
-        if (r.ok && !s.audio->isStreamRunning()) r = runStream(s, isCapture(pair));
+        if (r.ok && !streamRunning(s)) r = runStream(s, isCapture(pair));
         if (!r.ok) s.rings.fail(r.reason.c_str());
         return r;
     }
@@ -277,7 +278,11 @@ public:
         releaseBufferLocked(pair);
         devices_[index(pair)] = false;
         Stream& s = streamFor(pair);
-        if (!othersUsing(pair, true)) s.audio.reset();
+        if (!othersUsing(pair, true)) {
+            closeStream(s);
+            s.pulse.reset();
+            s.audio.reset();
+        }
     }
 
     bool deviceExists(SoundPair pair) const override { return devices_[index(pair)]; }
@@ -286,6 +291,8 @@ private:
     struct Stream {
         RtAudio::Api api = RtAudio::UNSPECIFIED;
         std::unique_ptr<RtAudio> audio;
+        // The stream itself on PulseAudio; RtAudio still names the device.
+        std::unique_ptr<PulseStream> pulse;
         bool open = false;
         int32_t rate = 0;
         unsigned deviceRate = 0;
@@ -297,6 +304,10 @@ private:
     };
 
     static size_t index(SoundPair pair) { return static_cast<size_t>(pair); }
+    static bool onPulse(const Stream& s) { return s.api == RtAudio::LINUX_PULSE; }
+    static bool streamRunning(const Stream& s) {
+        return onPulse(s) ? s.pulse && s.pulse->isRunning() : s.audio->isStreamRunning();
+    }
     Stream& streamFor(SoundPair pair) { return isCapture(pair) ? input_ : output_; }
 
     // The other output pair still holds the shared output (its buffer, its
@@ -328,6 +339,7 @@ private:
     void dropIfFailed(Stream& s) {
         if (!s.audio || !s.rings.failed()) return;
         closeStream(s);
+        s.pulse.reset();
         s.audio.reset();
     }
 
@@ -356,6 +368,10 @@ private:
             const unsigned ratio = std::max(1u, deviceRate / static_cast<unsigned>(rate));
             unsigned frames = capture ? capturePeriodFrames(static_cast<unsigned>(rate), ratio)
                                       : outputPeriodFrames(deviceRate);
+            s.rate = rate;
+            s.deviceRate = deviceRate;
+            s.ratio = ratio;
+            if (onPulse(s)) return openPulseStream(s, capture, params.nChannels, frames);
             RtAudio::StreamOptions options;
             options.streamName = "Pingvale";
             // Without a buffer count the PulseAudio output asks for two seconds of latency.
@@ -368,14 +384,22 @@ private:
                                  &RtAudioBackend::onOutput, this, &options, &onStreamError);
             }
             s.open = true;
-            s.rate = rate;
-            s.deviceRate = deviceRate;
-            s.ratio = ratio;
             return {};
         } catch (const RtAudioError& e) {
             closeStream(s);
             return DeviceResult::failure(e.getMessage());
         }
+    }
+
+    DeviceResult openPulseStream(Stream& s, bool capture, unsigned channels, unsigned frames) {
+        if (!s.pulse) s.pulse = std::make_unique<PulseStream>();
+        const PulseStream::Format format{capture, s.deviceRate, channels, frames, outputPeriods};
+        const std::string why =
+            s.pulse->open(format, capture ? &RtAudioBackend::onInput : &RtAudioBackend::onOutput, this,
+                          [rings = &s.rings](const char* reason) { rings->fail(reason); });
+        if (!why.empty()) return DeviceResult::failure(why);
+        s.open = true;
+        return {};
     }
 
     DeviceResult runStream(Stream& s, bool capture) {
@@ -397,6 +421,12 @@ private:
         }
         s.rings.clear();
         s.closing = false;
+        if (onPulse(s)) {
+            const std::string why = s.pulse->start();
+            if (why.empty()) return {};
+            closeStream(s);
+            return DeviceResult::failure(why);
+        }
         try {
             s.audio->startStream();
         } catch (const RtAudioError& e) {
@@ -423,7 +453,9 @@ private:
     }
 
     void closeStream(Stream& s) {
-        if (!s.audio) return;
+        if (s.pulse) s.pulse->close();
+        s.open = false;
+        if (!s.audio || onPulse(s)) return;
         const ReportingTo reporting(s.rings);
         try {
             stopFromCallback(s);
