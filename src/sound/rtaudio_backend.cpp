@@ -1,8 +1,10 @@
-// The only file that knows RtAudio. Samples travel as signed 16-bit on the
-// device side (8-bit streams stall in RtAudio's PulseAudio input) and are
-// converted to and from the rings' unsigned 8-bit in the callbacks. Capture
-// and output are two streams on two RtAudio objects, so half duplex opens
-// only the direction in use.
+// The only file that knows RtAudio. RtAudio chooses the API and names the
+// device; on PulseAudio the stream itself is a PulseStream, which costs a
+// third of the wake-ups of RtAudio's blocking client. Samples travel as signed
+// 16-bit on the device side (8-bit streams stall in RtAudio's PulseAudio
+// input) and are converted to and from the rings' unsigned 8-bit in the
+// callbacks, which both paths share. Capture and output are two streams on
+// two RtAudio objects, so half duplex opens only the direction in use.
 #include "sound/rtaudio_backend.h"
 
 #include "sound/device_periods.h"
@@ -224,11 +226,12 @@ public:
             if (othersUsing(pair)) return DeviceResult::failure("the output runs at another rate");
             closeStream(s);
         }
-        // The capture stream is opened here and started by the first
-        // command: a stream closed before its first period came waits for
-        // that period, which a sound server that has just started delivers
-        // only after seconds. An output stream is opened and started in one
-        // call by the first command: one opened ahead and started later by a
+        // The capture stream is opened here and only started by the first
+        // command (an RtAudio stream closed before its first period came
+        // waits for that period, which a sound server that has just started
+        // delivers only after seconds; a PulseStream waits corked and costs
+        // nothing). An output stream is opened and started in one call by the
+        // first command: an RtAudio one opened ahead and started later by a
         // worker may, after the sound server was stopped and resumed, take a
         // few periods and then never be asked for more.
         if (!s.open && isCapture(pair)) {
@@ -250,9 +253,10 @@ public:
         releaseBufferLocked(pair);
     }
 
-    // A stopped stream is closed, not paused: a paused PulseAudio record
-    // stream goes on filling the server's buffer, and its next reads would
-    // hand stale seconds to the recording. The device (RtAudio object) stays.
+    // A stopped stream is closed, not paused: a paused RtAudio record stream
+    // goes on filling the server's buffer, and its next reads would hand
+    // stale seconds to the recording. The device (RtAudio object, and on
+    // PulseAudio the server connection) stays.
     DeviceResult startStream(SoundPair pair) override {
         std::lock_guard lock(deviceCalls());
         if (!buffers_[index(pair)]) return {};  // nothing to start: the ring's lock reports it
@@ -442,7 +446,7 @@ private:
     }
 
     // A stop from outside waits for the stream's lock, which RtAudio's
-    // PulseAudio thread holds while a write waits for room, and may not get
+    // thread holds while a write waits for room, and may not get
     // it for seconds; stopped by its own callback, the stream sleeps at once.
     // The stream is then cut, not drained.
     static void stopFromCallback(Stream& s) {

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// The sound card through RtAudio: the PulseAudio API first (PipeWire answers
-// it too), ALSA when no PulseAudio server answers; the default devices. Its
-// device calls are time-limited (TimeLimitedAudio).
+// The sound card: the PulseAudio API first (PipeWire answers it too), with
+// streams of libpulse's own, and ALSA through RtAudio when no PulseAudio
+// server answers; the default devices. Its device calls are time-limited
+// (TimeLimitedAudio).
 std::unique_ptr<AudioBackend> makeRtAudioBackend();
