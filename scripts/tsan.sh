@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build-tsan"
-tests=(sound_core_test sound_window_test sound_e2e_test transmit_worker_test
+tests=(sound_core_test sound_window_test sound_e2e_test pulse_stream_test transmit_worker_test
        control_states_test wave_geometry_test wave_render_test main_window_view_test
        main_window_test ping_finder_test time_limited_calls_test mixer_control_test mixer_window_test
        pings_window_test transmit_core_test transmit_window_test
