@@ -1,6 +1,7 @@
 #include "analysis/pings_controller.h"
 #include "analysis/analysis_range.h"
 #include "analysis/pings_window.h"
+#include "app/local_time.h"
 #include "app/main_window.h"
 #include "buffers/buffer_editing.h"
 #include "view/wave_geometry.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTableView>
-#include <QTime>
 #include <QTimer>
 #include <chrono>
 
@@ -29,7 +29,10 @@ constexpr int besideGap = 8;
 LookTime systemClock() {
     const double steady =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    return {steady, QTime::currentTime().msecsSinceStartOfDay() / 1000.0};
+    // Not QTime::currentTime: Qt calls tzset() first, which stats the zone
+    // file on every 100 ms tick.
+    const LocalTime t = currentLocalTime();
+    return {steady, t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0};
 }
 
 double milliseconds(int64_t samples, int32_t rate) { return 1000.0 * static_cast<double>(samples) / rate; }
