@@ -135,9 +135,14 @@ TEST_F(KeyToolTest, HelpDescribesEveryOptionWithItsDefaultAndRange) {
 // is short (three copies of ten minutes at 48000 Hz would not fit), and a
 // file that cannot be finished is not left behind.
 TEST_F(KeyToolTest, LongFilesAreWrittenInPieces) {
-    const std::string limited = "/usr/bin/prlimit";
-    const ToolRun run = runTool(limited.c_str(), {"--as=40000000", PINGVALE_KEY, "CQ DE QZ7XK <", file(),
-                                                  "--rate", "48000", "--seconds", "600"});
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow alone needs more address space than the limit.
+    const std::string addressSpace = "--as=unlimited";
+#else
+    const std::string addressSpace = "--as=40000000";
+#endif
+    const ToolRun run = runTool("/usr/bin/prlimit", {addressSpace, PINGVALE_KEY, "CQ DE QZ7XK <", file(), "--rate",
+                                                     "48000", "--seconds", "600"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(file()), 46u + 600u * 48000u);
 
