@@ -53,6 +53,9 @@ PingsController::PingsController(CMainDlg& main)
     model_ = new PingLogModel(
         log_, [&store](const LogEntry& e) { return stillHolds(store, e.mark); }, this);
     window_ = new PingsWindow(*model_, &main);
+    const auto rowsChanged = [this] { heldRows_.clear(); };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(window_, &PingsWindow::findPings, this, &PingsController::findInActiveBuffer);
     connect(window_->table(), &PingTable::showRow, this, &PingsController::showRow);
     connect(window_->table(), &PingTable::keepRow, this, &PingsController::keepRow);
@@ -97,7 +100,26 @@ void PingsController::onTick() {
         // The settings moved while nothing records: say whether a search fits them.
         showSearchState();
     }
-    if (++ticks_ % repaintTicks == 0 && window_->isVisible()) window_->table()->viewport()->update();
+    if (++ticks_ % repaintTicks == 0 && window_->isVisible()) greyWhatWasOverwritten();
+}
+
+// A repaint lays out the text of every row shown, so it waits until one of
+// them actually lost its samples.
+void PingsController::greyWhatWasOverwritten() {
+    QTableView* table = window_->table();
+    const int first = table->rowAt(0);
+    if (first < 0) return;
+    const int bottom = table->rowAt(table->viewport()->height() - 1);
+    const int last = bottom < 0 ? model_->rowCount() - 1 : bottom;
+    std::vector<bool> held;
+    for (int row = first; row <= last; ++row) {
+        const LogEntry* e = model_->entryAt(row);
+        held.push_back(e && stillHolds(main_.state().store, e->mark));
+    }
+    if (first == heldFromRow_ && held == heldRows_) return;
+    heldFromRow_ = first;
+    heldRows_ = std::move(held);
+    table->viewport()->update();
 }
 
 void PingsController::recordingStarted() {

@@ -62,6 +62,7 @@ private:
     void status(const std::string& text);
     void placeWindow();
     void notePlace();
+    void greyWhatWasOverwritten();
     std::string bufferName(int index) const;
     PingSearch searchFromSettings() const;
 
@@ -74,5 +75,9 @@ private:
     PingsWindow* window_;
     std::function<LookTime()> clock_;
     int ticks_ = 0;
+    // Which shown rows' samples were still held at the last look, from the
+    // top row shown; emptied whenever the rows change.
+    int heldFromRow_ = -1;
+    std::vector<bool> heldRows_;
     bool placed_ = false;
 };

@@ -255,6 +255,44 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     EXPECT_EQ(rows(), found);
 }
 
+// Repainting the list lays out every shown row, so the once-a-second look
+// for overwritten pings repaints only when one of them was overwritten.
+TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
+    std::vector<SimulatedPing> truth;
+    SampleBuffer& side = state.store.buffers[3];
+    fillBuffer(side, simulatedPings(3, 10, 13, &truth));
+    window->selectBuffer(3);
+    trigger(Cmd::Pings);
+    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    ASSERT_GE(rows(), 3);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    table().viewport()->installEventFilter(&counter);
+    const auto seconds = [&](int n) {
+        for (int tick = 0; tick < 10 * n; ++tick) {
+            pings().onTick();
+            QApplication::processEvents();
+        }
+    };
+    seconds(2);  // the first look after the search
+    counter.paints = 0;
+    seconds(5);
+    EXPECT_EQ(counter.paints, 0) << "repainted with nothing changed";
+
+    const SampleMark m = entry(0).mark;
+    for (int32_t i = m.start; i < m.end; ++i) side.data[static_cast<size_t>(i)] = 0;
+    seconds(1);
+    EXPECT_GE(counter.paints, 1) << "the overwritten ping was not greyed";
+    EXPECT_TRUE(table().model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    table().viewport()->removeEventFilter(&counter);
+}
+
 TEST_F(PingsWindowTest, DecodeResultsStayListedWithTimeAndBuffer) {
     SampleBuffer& b = state.store.buffers[1];
     fillBuffer(b, keyedSamples({rate, 2000, 2000, 90, 0}, "CQ QZ3RTW K", 1000, 3000));
