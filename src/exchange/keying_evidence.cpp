@@ -1,0 +1,205 @@
+#include "exchange/keying_evidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// Running sums of the stretch shifted down by `toneHz` to 0 Hz: a sum over
+// any stretch is then one difference.
+std::vector<Complex> basebandSums(std::span<const int8_t> x, int32_t rate, double toneHz) {
+    std::vector<Complex> sums(x.size() + 1);
+    const double w = -2 * std::numbers::pi * toneHz / rate;
+    const Complex step = std::polar(1.0, w);
+    Complex rotor = 1;
+    Complex total = 0;
+    for (size_t n = 0; n < x.size(); ++n) {
+        // Start the rotor afresh now and then, so rounding cannot build up.
+        if ((n & 1023) == 0) rotor = std::polar(1.0, w * static_cast<double>(n));
+        total += static_cast<double>(x[n]) * rotor;
+        sums[n + 1] = total;
+        rotor *= step;
+    }
+    return sums;
+}
+
+Complex sumOver(const std::vector<Complex>& sums, double from, double length) {
+    const auto last = static_cast<long>(sums.size()) - 1;
+    const long a = std::clamp(std::lround(from), 0L, last);
+    const long b = std::clamp(std::lround(from + length), 0L, last);
+    return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)];
+}
+
+// The finder places the tone within a fraction of a dot's bandwidth; a
+// dash summed as one piece needs it closer. Within a dash the tone turns
+// by the same angle from one unit to the next: the strongest dashes say
+// most about it.
+double refinedTone(const PingSamples& p) {
+    double tone = p.toneHz;
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<Complex> sums = basebandSums(p.samples, p.sampleRate, tone);
+        Complex turn = 0;
+        const double end = static_cast<double>(sums.size() - 1) - 2 * p.dotSamples;
+        for (double s = 0; s <= end; s += p.dotSamples / 4)
+            turn += sumOver(sums, s + p.dotSamples, p.dotSamples) * std::conj(sumOver(sums, s, p.dotSamples));
+        if (std::abs(turn) == 0) break;
+        tone += std::arg(turn) * p.sampleRate / (2 * std::numbers::pi * p.dotSamples);
+    }
+    return tone;
+}
+
+// Where in a unit the keyer's units begin: there the units are wholly up or
+// down, and their powers spread the most.
+double unitOrigin(const std::vector<Complex>& sums, double dot) {
+    constexpr int tries = 16;
+    double best = 0, bestSpread = -1;
+    for (int i = 0; i < tries; ++i) {
+        const double origin = dot * i / tries;
+        double sum = 0, square = 0;
+        int n = 0;
+        for (double s = origin; s + dot <= static_cast<double>(sums.size() - 1); s += dot) {
+            const double p = std::norm(sumOver(sums, s, dot));
+            sum += p;
+            square += p * p;
+            ++n;
+        }
+        const double spread = n ? square / n - (sum / n) * (sum / n) : 0;
+        if (spread > bestSpread) {
+            bestSpread = spread;
+            best = origin;
+        }
+    }
+    return best;
+}
+
+// Noise and keyed level of the ping's units (powers of whole units on the
+// keyer's grid), fitted together: each unit is keyed with some chance, and
+// keyed units carry the level of their neighbourhood over the noise. Starts
+// from the quietest quarter taken as noise, which can only overstate it.
+struct Fit {
+    double noise = 0;
+    std::vector<double> level;  // squared amplitude over the noise, per unit
+};
+
+constexpr double keyedShare = 0.45;  // of a Morse text's units
+constexpr int32_t levelReach = 6;    // units either side that share a level
+constexpr double edgeRatio = 0.2;    // of the weaker side's squared level to the stronger's at an edge
+
+double keyedLikelihood(double power, double level2, double noise) {
+    // Power of a keyed unit (a Rician square) against an empty one, for
+    // one unit's sum of complex noise `noise`.
+    const double x = 2 * std::sqrt(level2 * noise * power) / noise;
+    return std::exp(std::min(60.0, logBesselI0(x) - level2));
+}
+
+Fit fitNoiseAndLevel(const std::vector<double>& units) {
+    Fit f;
+    const size_t n = units.size();
+    std::vector<double> sorted = units;
+    const auto quartile = sorted.begin() + static_cast<long>(n / 4);
+    std::nth_element(sorted.begin(), quartile, sorted.end());
+    f.noise = *quartile / std::log(4.0 / 3.0);
+    if (!(f.noise > 0)) return f;
+    f.level.assign(n, 0.0);
+    std::vector<double> keyed(n, keyedShare);
+    for (int round = 0; round < 6; ++round) {
+        // The level: keyed power round each unit, less the noise; where the
+        // stretch before and the stretch after it differ widely (the sudden
+        // start of a ping), the weaker, so that the ping does not lend its
+        // level to the noise.
+        for (size_t k = 0; k < n; ++k) {
+            const auto side = [&](size_t a, size_t b) {
+                double weight = 0, power = 0;
+                for (size_t j = a; j < b; ++j) {
+                    weight += keyed[j];
+                    power += keyed[j] * units[j];
+                }
+                return weight > 0 ? std::max(0.0, power / weight / f.noise - 1) : 0.0;
+            };
+            const double before = side(k >= levelReach ? k - levelReach : 0, k + 1);
+            const double after = side(k, std::min(n, k + levelReach + 1));
+            const bool edge = std::min(before, after) < edgeRatio * std::max(before, after);
+            f.level[k] = edge ? std::min(before, after) : side(k >= levelReach ? k - levelReach : 0, std::min(n, k + levelReach + 1));
+        }
+        // How likely each unit is keyed, and the noise from the rest.
+        double weight = 0, power = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const double l = keyedShare * keyedLikelihood(units[k], f.level[k], f.noise);
+            keyed[k] = l / (l + 1 - keyedShare);
+            weight += 1 - keyed[k];
+            power += (1 - keyed[k]) * units[k];
+        }
+        if (weight > 0) f.noise = power / weight;
+    }
+    return f;
+}
+
+}  // namespace
+
+double logBesselI0(double x) {
+    x = std::abs(x);
+    if (x < 3.75) {
+        const double t = (x / 3.75) * (x / 3.75);
+        return std::log(1 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
+    }
+    const double t = 3.75 / x;
+    const double p = 0.39894228 + t * (0.01328592 + t * (0.00225319 + t * (-0.00157565 + t * (0.00916281 +
+                     t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
+    return x - 0.5 * std::log(x) + std::log(p);
+}
+
+RunEvidence runEvidence(const PingSamples& ping, int32_t steps) {
+    RunEvidence e;
+    e.steps = steps;
+    const double dot = ping.dotSamples;
+    if (!(dot >= 2) || steps < 1 || ping.sampleRate <= 0 || !(ping.toneHz > 0) ||
+        static_cast<double>(ping.samples.size()) < 16 * dot)
+        return e;
+    e.toneHz = refinedTone(ping);
+    const std::vector<Complex> sums = basebandSums(ping.samples, ping.sampleRate, e.toneHz);
+    e.stepSamples = dot / steps;
+    // Every `steps`-th grid point, from the first, lies on the keyer's units.
+    const double unitStart = unitOrigin(sums, dot);
+    e.origin = std::fmod(unitStart, e.stepSamples);
+    const size_t phase = static_cast<size_t>(std::lround((unitStart - e.origin) / e.stepSamples)) % static_cast<size_t>(steps);
+    const auto count = static_cast<size_t>((static_cast<double>(ping.samples.size()) - dot - e.origin) / e.stepSamples) + 1;
+    std::vector<Complex> unit(count);
+    std::vector<double> power(count);
+    for (size_t q = 0; q < count; ++q) {
+        unit[q] = sumOver(sums, e.origin + static_cast<double>(q) * e.stepSamples, dot);
+        power[q] = std::norm(unit[q]);
+    }
+    const auto s = static_cast<size_t>(steps);
+    std::vector<double> aligned;
+    for (size_t q = phase; q < count; q += s) aligned.push_back(power[q]);
+    const Fit fit = fitNoiseAndLevel(aligned);
+    if (!(fit.noise > 0)) return RunEvidence{};
+    e.noisePower = fit.noise;
+    const double scale = 1 / std::sqrt(fit.noise);
+    e.level.resize(count);
+    for (size_t q = 0; q < count; ++q) {
+        unit[q] *= scale;
+        // The level of the aligned unit this point lies in.
+        const size_t k = std::min(aligned.size() - 1, (q >= phase ? q - phase + s / 2 : 0) / s);
+        e.level[q] = static_cast<float>(std::sqrt(fit.level[k]));
+    }
+    e.dot.resize(count);
+    e.dash.resize(count);
+    for (size_t q = 0; q < count; ++q) {
+        const double a = e.level[q];
+        e.dot[q] = static_cast<float>(logBesselI0(2 * a * std::abs(unit[q])) - a * a);
+        if (q + 2 * s < count) {
+            // A dash as one piece: its three units add in phase.
+            const double a3 = e.level[q] + e.level[q + s] + e.level[q + 2 * s];
+            const double w3 = std::abs(unit[q] + unit[q + s] + unit[q + 2 * s]);
+            e.dash[q] = static_cast<float>(logBesselI0(2 * a3 * w3 / 3) - a3 * a3 / 3);
+        } else {
+            e.dash[q] = e.dot[q];
+        }
+    }
+    return e;
+}
