@@ -162,17 +162,14 @@ bool ElementMatcher::weighCopy(const Candidate& c, const RunEvidence& e, int32_t
         m.push_back(static_cast<float>(partScore(k, 0, cut, e, q)));
         m.push_back(static_cast<float>(partScore(k, cut, runs, e, q)));
     }
-    // Against each rival at its best point within half a unit; the first
-    // rivals are the element itself a unit or two away.
-    const int32_t jitter = unit / 2;
+    // Against each rival on the same grid (the keyer's units are where they
+    // are, whatever the text); the first rivals are the element itself a
+    // unit or two away.
     for (const Rival& r : c.rivals) {
-        double worst = std::numeric_limits<double>::infinity();
-        for (int32_t j = -jitter; j <= jitter; ++j) {
-            const int32_t at = q + r.shift * unit + j;
-            const int32_t from = std::min(q, at) - letterGap * unit;
-            const int32_t to = std::max(q + k.units * unit, at + r.keying.units * unit) + letterGap * unit;
-            worst = std::min(worst, inWindow(k, e, q, from, to) - inWindow(r.keying, e, at, from, to));
-        }
+        const int32_t at = q + r.shift * unit;
+        const int32_t from = std::min(q, at) - letterGap * unit;
+        const int32_t to = std::max(q + k.units * unit, at + r.keying.units * unit) + letterGap * unit;
+        const double worst = inWindow(k, e, q, from, to) - inWindow(r.keying, e, at, from, to);
         m.push_back(static_cast<float>(worst));
         // A copy that is not wholly there, or not there rather than a
         // unit away, says nothing about which text it is.
