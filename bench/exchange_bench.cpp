@@ -33,10 +33,10 @@ struct HeardPeriod {
 // there, and the finder's ends may cut a faint tail.
 int32_t padding(int32_t rate) { return rate / 10; }
 
-double dotSamples(const ExchangePeriod& p) {
-    const StationOnAir& s = p.air.stations[0];
-    return keyerUnitSamples({p.air.rate, s.speed, static_cast<int32_t>(s.toneHz)});
-}
+// The unit of the partner's speed in letters a minute, as a measured speed
+// gives it: the keyer's own unit is a whole number of samples, a little
+// shorter.
+double dotSamples(const ExchangePeriod& p) { return p.air.rate * 6.0 / p.air.stations[0].speed; }
 
 HeardPeriod listen(uint64_t seed, int index, bool partner = true) {
     HeardPeriod h;

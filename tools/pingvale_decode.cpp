@@ -5,6 +5,7 @@
 #include "app/program_version.h"
 #include "app/settings.h"
 #include "buffers/sound_file.h"
+#include "exchange/element_matcher.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,7 +23,7 @@ constexpr int usageOrFileError = 2;
 
 const char* const usage =
     "Usage: pingvale-decode FILE.wav [--rate HZ] [--period S] [--speed LPM] [--freq HZ] [--width HZ] "
-    "[--from N] [--to N] [--elements] [--pings]";
+    "[--from N] [--to N] [--elements] [--pings [--mycall CALL --tocall CALL]]";
 
 const char* const help =
     "Decodes the Morse in a WAV file (or FLAC, Ogg, ...) as the Decode button does after Open.\n"
@@ -43,6 +44,14 @@ const char* const help =
     "                2500 Hz; its text is decoded at its own tone with a width of --speed / 6 Hz\n"
     "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
     "                half the rate\n"
+    "  --mycall CALL, --tocall CALL\n"
+    "                with --pings, also hear the elements of the exchange between CALL (my call)\n"
+    "                and CALL (the other station) in the pings by their keying at --speed, and\n"
+    "                print after the ping lines one line: \"heard:\" and the elements heard in any\n"
+    "                ping or in all of them together, in this order: the other call, my call, the\n"
+    "                report's two digits (first 2..5, second 6..9), R (before a report), RRR, 73;\n"
+    "                \"heard:\" alone when none was. An element is heard only where its own keying\n"
+    "                lies in a ping, never from the rest of a message"
     "  --help, -h    show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -61,6 +70,7 @@ struct Options {
     std::optional<int32_t> from, to;
     bool elements = false;
     bool pings = false;
+    std::optional<std::string> myCall, toCall;
 };
 
 std::optional<int32_t> number(std::string_view text) {
@@ -80,6 +90,11 @@ std::string parse(int argc, char** argv, Options& o) {
         answerHelpOrVersion(arg, "pingvale-decode", usage, help);
         if (arg == "--elements" || arg == "--pings") {
             (arg == "--elements" ? o.elements : o.pings) = true;
+            continue;
+        }
+        if (arg == "--mycall" || arg == "--tocall") {
+            if (i + 1 >= argc) return std::string(arg) + " needs a call";
+            (arg == "--mycall" ? o.myCall : o.toCall) = argv[++i];
             continue;
         }
         if (arg.starts_with("-") && arg.size() > 1) {
@@ -108,8 +123,30 @@ std::string parse(int argc, char** argv, Options& o) {
     if (o.rate < lowestRate || o.rate > highestRate) return "--rate must lie within 8000..192000";
     if (o.period < shortestPeriod || o.period > longestPeriod) return "--period must lie within 10..60000";
     if (o.decode.speed <= 0 || o.decode.width <= 0) return "--speed and --width must be above 0";
+    if (o.myCall || o.toCall) {
+        if (!o.myCall || !o.toCall) return "--mycall and --tocall go together";
+        if (!o.pings) return "--mycall and --tocall need --pings";
+        if (!exchangeKnown(exchangeCalls(*o.myCall, *o.toCall)))
+            return "--mycall and --tocall need two different calls the keyer can send";
+    }
     o.decode.sampleRate = o.rate;
     return {};
+}
+
+// The elements of the exchange the pings carried, as one line.
+void printHeard(std::span<const int8_t> samples, const std::vector<Ping>& pings, const Options& o) {
+    const ExchangeCalls calls = exchangeCalls(*o.myCall, *o.toCall);
+    const ElementMatcher matcher(calls);
+    // Noise either side of each ping: the matcher measures it there.
+    const int32_t pad = o.rate / 10;
+    const double dot = o.rate * 6.0 / o.decode.speed;
+    std::vector<PingEvidence> evidence;
+    for (const Ping& p : pings) {
+        const std::vector<int8_t> stretch = pingStretch(samples, p.start, p.end, pad);
+        evidence.push_back(matcher.evidence({stretch, o.rate, p.toneHz, dot}));
+    }
+    const std::string heard = heardText(hearPings(matcher, evidence), calls);
+    std::printf("heard:%s%s\n", heard.empty() ? "" : " ", heard.c_str());
 }
 
 // The block searched as the recording would have been: from its start
@@ -130,6 +167,7 @@ int printPings(const SampleBuffer& b, const Options& o, int32_t from, int32_t to
         std::printf("%lld %lld %.1f %.0f %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
                     static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.text.c_str());
     }
+    if (o.myCall) printHeard(samples, pings, o);
     return 0;
 }
 

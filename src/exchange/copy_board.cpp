@@ -41,10 +41,8 @@ std::vector<ElementHit> CopyBoard::addPing(int64_t periodStartUtc, std::optional
     const std::vector<ElementHit> own = matcher_.decide(evidence);
     row.evidence.add(evidence);
     for (const std::vector<ElementHit>& hits : {own, matcher_.decide(row.evidence)}) {
-        for (const ElementHit& h : hits) {
-            row.heard.add(h.kind, h.report);
-            contact_.add(h.kind, h.report);
-        }
+        addHits(row.heard, hits);
+        addHits(contact_, hits);
     }
     return own;
 }

@@ -227,3 +227,18 @@ std::vector<ElementHit> ElementMatcher::decide(const PingEvidence& evidence) con
     }
     return hits;
 }
+
+void addHits(HeardElements& heard, const std::vector<ElementHit>& hits) {
+    for (const ElementHit& h : hits) heard.add(h.kind, h.report);
+}
+
+HeardElements hearPings(const ElementMatcher& m, const std::vector<PingEvidence>& pings) {
+    HeardElements heard;
+    PingEvidence all;
+    for (const PingEvidence& p : pings) {
+        addHits(heard, m.decide(p));
+        all.add(p);
+    }
+    addHits(heard, m.decide(all));
+    return heard;
+}

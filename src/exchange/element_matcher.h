@@ -84,6 +84,11 @@ private:
     std::vector<Candidate> candidates_;
 };
 
+void addHits(HeardElements& heard, const std::vector<ElementHit>& hits);
+
+// What pings of one exchange carried: in any one alone or in all together.
+HeardElements hearPings(const ElementMatcher& m, const std::vector<PingEvidence>& pings);
+
 // The log-likelihood ratio of `k` keyed from grid point `q`; runs outside
 // the evidence count nothing.
 double keyingScore(const Keying& k, const RunEvidence& e, int32_t q);

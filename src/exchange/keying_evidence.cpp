@@ -52,11 +52,19 @@ double refinedTone(const PingSamples& p) {
     return tone;
 }
 
-// Where in a unit the keyer's units begin: there the units are wholly up or
-// down, and their powers spread the most.
-double unitOrigin(const std::vector<Complex>& sums, double dot) {
+// The keyer's grid in the stretch: the unit length and where in a unit
+// the units begin. On it the units are wholly up or down, and their powers
+// spread the most (for units of any length: the spread grows with the
+// fourth power of the length).
+struct Grid {
+    double dot = 0;
+    double origin = 0;
+    double spread = -1;
+};
+
+Grid unitGrid(const std::vector<Complex>& sums, double dot) {
     constexpr int tries = 16;
-    double best = 0, bestSpread = -1;
+    Grid best{dot, 0, -1};
     for (int i = 0; i < tries; ++i) {
         const double origin = dot * i / tries;
         double sum = 0, square = 0;
@@ -67,11 +75,28 @@ double unitOrigin(const std::vector<Complex>& sums, double dot) {
             square += p * p;
             ++n;
         }
-        const double spread = n ? square / n - (sum / n) * (sum / n) : 0;
-        if (spread > bestSpread) {
-            bestSpread = spread;
-            best = origin;
-        }
+        const double spread = n ? (square / n - (sum / n) * (sum / n)) / (dot * dot * dot * dot) : 0;
+        if (spread > best.spread) best = {dot, origin, spread};
+    }
+    return best;
+}
+
+// The speed given may be a little off (a keyer's unit is a whole number of
+// its own samples, up to 5 % short at high speeds and low rates; a measured
+// speed has its error): a few tenths of a per cent over a long ping move its
+// end by a unit.
+Grid keyerGrid(const std::vector<Complex>& sums, double dot) {
+    Grid best;
+    // Within 5 % in steps of a quarter per cent, then within that step in
+    // twentieths.
+    for (int k = -20; k <= 20; ++k) {
+        const Grid g = unitGrid(sums, dot * (1 + 0.0025 * k));
+        if (g.spread > best.spread) best = g;
+    }
+    const double coarse = best.dot;
+    for (int k = -5; k <= 5; ++k) {
+        const Grid g = unitGrid(sums, coarse * (1 + 0.0005 * k));
+        if (g.spread > best.spread) best = g;
     }
     return best;
 }
@@ -155,15 +180,17 @@ double logBesselI0(double x) {
 RunEvidence runEvidence(const PingSamples& ping, int32_t steps) {
     RunEvidence e;
     e.steps = steps;
-    const double dot = ping.dotSamples;
-    if (!(dot >= 2) || steps < 1 || ping.sampleRate <= 0 || !(ping.toneHz > 0) ||
-        static_cast<double>(ping.samples.size()) < 16 * dot)
+    if (!(ping.dotSamples >= 2) || steps < 1 || ping.sampleRate <= 0 || !(ping.toneHz > 0) ||
+        static_cast<double>(ping.samples.size()) < 16 * ping.dotSamples)
         return e;
     e.toneHz = refinedTone(ping);
     const std::vector<Complex> sums = basebandSums(ping.samples, ping.sampleRate, e.toneHz);
+    const Grid grid = keyerGrid(sums, ping.dotSamples);
+    const double dot = grid.dot;
+    e.dotSamples = dot;
     e.stepSamples = dot / steps;
     // Every `steps`-th grid point, from the first, lies on the keyer's units.
-    const double unitStart = unitOrigin(sums, dot);
+    const double unitStart = grid.origin;
     e.origin = std::fmod(unitStart, e.stepSamples);
     const size_t phase = static_cast<size_t>(std::lround((unitStart - e.origin) / e.stepSamples)) % static_cast<size_t>(steps);
     const auto count = static_cast<size_t>((static_cast<double>(ping.samples.size()) - dot - e.origin) / e.stepSamples) + 1;
@@ -202,4 +229,16 @@ RunEvidence runEvidence(const PingSamples& ping, int32_t steps) {
         }
     }
     return e;
+}
+
+std::vector<int8_t> pingStretch(std::span<const int8_t> loop, int32_t start, int32_t end, int32_t pad) {
+    const auto n = static_cast<int64_t>(loop.size());
+    if (n == 0) return {};
+    int64_t length = end - start;
+    if (length < 0) length += n;
+    length = std::min(n, length + 2 * int64_t{std::max(pad, 0)});
+    std::vector<int8_t> out(static_cast<size_t>(length));
+    int64_t from = ((int64_t{start} - std::max(pad, 0)) % n + n) % n;
+    for (int64_t i = 0; i < length; ++i) out[static_cast<size_t>(i)] = loop[static_cast<size_t>((from + i) % n)];
+    return out;
 }

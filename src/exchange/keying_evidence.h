@@ -25,6 +25,7 @@ struct RunEvidence {
     std::vector<float> dot;
     std::vector<float> dash;
     double toneHz = 0;        // the tone as refined here
+    double dotSamples = 0;    // and the unit
     double noisePower = 0;    // of one unit's sum, in squared 8-bit steps
     std::vector<float> level; // the fitted amplitude of one unit over its noise, per grid point
 
@@ -34,6 +35,12 @@ struct RunEvidence {
 // Nothing (no positions) when the stretch is shorter than a few units or
 // the arguments make no sense.
 RunEvidence runEvidence(const PingSamples& ping, int32_t steps = 4);
+
+// The samples of a ping found in a loop (a recording buffer) from `start`
+// to before `end`, with `pad` samples of the noise either side, in time
+// order also where it runs round the loop's end (`end` below `start`);
+// never more than the loop.
+std::vector<int8_t> pingStretch(std::span<const int8_t> loop, int32_t start, int32_t end, int32_t pad);
 
 // ln I0(x), the modified Bessel function of order 0.
 double logBesselI0(double x);

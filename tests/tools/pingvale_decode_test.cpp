@@ -267,8 +267,69 @@ TEST_F(DecodePingsTest, SearchThatCannotWorkIsRefused) {
 
 TEST_F(DecodePingsTest, HelpDescribesIt) {
     const ToolRun run = runDecodeTool({"--help"});
-    EXPECT_NE(run.out.find("[--pings]"), std::string::npos);
+    EXPECT_NE(run.out.find("[--pings"), std::string::npos);
     for (const char* words : {"--pings", "start_ms end_ms snr_db tone_hz text", "--speed / 6 Hz", "2500 Hz"}) {
         EXPECT_NE(run.out.find(words), std::string::npos) << words;
     }
+}
+
+namespace {
+
+// Strong pings of the other station sending calls and report all the time.
+class DecodeExchangeTest : public DecodePingsTest {
+protected:
+    DecodeExchangeTest() {
+        sim.text = "QZ7XKQZ3RTW383838 <";
+        sim.rate = 22050;
+        sim.seconds = 20;
+        sim.pings = 5;
+        sim.snrMin = 12;
+        sim.snrMax = 16;
+        sim.decayMinMs = sim.decayMaxMs = 500;
+        sim.seed = 21;
+        EXPECT_EQ(writeSimulation(sim, file(), std::nullopt, &truth), "");
+    }
+    ToolRun heard(std::vector<std::string> extra) {
+        std::vector<std::string> args{file(), "--pings"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runDecodeTool(args);
+    }
+    static std::string lastLine(const std::string& out) {
+        const size_t end = out.find_last_not_of('\n');
+        return out.substr(out.rfind('\n', end) + 1, end - out.rfind('\n', end));
+    }
+};
+
+}  // namespace
+
+TEST_F(DecodeExchangeTest, OneLineOfWhatThePingsCarried) {
+    ToolRun run = heard({"--mycall", "qz7xk", "--tocall", "QZ3RTW"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lastLine(run.out), "heard: QZ3RTW QZ7XK 38");
+    // The ping lines come first, as without the calls.
+    EXPECT_EQ(run.out.substr(0, run.out.rfind("heard:")), pings({"--rate", "22050"}).out);
+    // A call one letter off is not the call the pings carried.
+    EXPECT_EQ(lastLine(heard({"--mycall", "QZ7XK", "--tocall", "QZ3RTM"}).out), "heard: QZ7XK 38");
+    EXPECT_EQ(lastLine(heard({"--mycall", "QZ9AA", "--tocall", "QZ8BB"}).out), "heard: 38");
+    // A stretch without pings hears nothing.
+    run = heard({"--mycall", "QZ7XK", "--tocall", "QZ3RTW", "--from", "100", "--to", "200"});
+    EXPECT_EQ(run.out, "heard:\n");
+}
+
+TEST_F(DecodeExchangeTest, CallsThatCannotWorkAreRefused) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {file(), "--pings", "--mycall", "QZ7XK"},
+             {file(), "--pings", "--tocall", "QZ7XK"},
+             {file(), "--mycall", "QZ7XK", "--tocall", "QZ3RTW"},
+             {file(), "--pings", "--mycall", "QZ7XK", "--tocall", "qz7xk"},
+             {file(), "--pings", "--mycall", "<<", "--tocall", "QZ3RTW"},
+             {file(), "--pings", "--mycall", "QZ7XK", "--tocall"}}) {
+        const ToolRun run = runDecodeTool(args);
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--"), std::string::npos) << run.err;
+    }
+    const ToolRun help = runDecodeTool({"--help"});
+    for (const char* words : {"[--mycall CALL --tocall CALL]", "heard:", "R (before a report), RRR, 73"})
+        EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }
