@@ -75,6 +75,7 @@ enum class Cmd : int {
     DecodeSettings = 32796,
     Mixer = 32797,
     Pings = 32810,  // Tools, "Pings..."
+    CopyBoard = 32811,  // Tools, "Copy board..."
 };
 
 inline constexpr int cmd(Cmd c) { return static_cast<int>(c); }

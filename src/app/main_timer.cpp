@@ -4,6 +4,7 @@
 #include "app/clock_health_watch.h"
 #include "app/main_window.h"
 #include "app/second_boundary_timer.h"
+#include "exchange/exchange_controller.h"
 #include "view/clock_render.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ void CMainDlg::onMainTimer() {
     secondTick(1);
     if (shutDown_) return;  // a scheduled command may have ended the program
     pings_->onTick();
+    exchange_->onTick();
     updateViewOnTick();
 
     reapplyMixerLevels();

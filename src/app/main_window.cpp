@@ -4,6 +4,7 @@
 #include "app/about_dialog.h"
 #include "app/clock_health_watch.h"
 #include "app/start_first.h"
+#include "exchange/exchange_controller.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
 #include "transmit/rig_controller.h"
@@ -52,6 +53,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectKeyCommands();
     connectMixerCommands();
     pings_ = std::make_unique<PingsController>(*this);
+    exchange_ = std::make_unique<ExchangeController>(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

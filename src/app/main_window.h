@@ -34,6 +34,7 @@ class Mixer;
 class ToolLauncher;
 class QDialog;
 class PingsController;
+class ExchangeController;
 
 // The main window. Its handlers stay short: they call the logic of the
 // subsystem folders and set captions. Handlers of each subsystem live in
@@ -140,6 +141,7 @@ public:
     // Signal analysis: decoding, the Analyze trace and the Decode settings;
     // the live ping search, the Pings window and the ticks of the view.
     PingsController& pings() { return *pings_; }
+    ExchangeController& exchange() { return *exchange_; }
     void OnDecode();
     void OnAnalyze();
     void OpenDecodeSettings(bool fromButton);
@@ -180,6 +182,7 @@ public:
     // listed (/sys/class/tty); tests drive and fake them instead.
     using ModalRunner = std::function<int(QDialog&)>;
     void setModalRunner(ModalRunner run) { runModal_ = std::move(run); }
+    int runModal(QDialog& dialog);
     void setSerialPortRoot(std::filesystem::path root) { serialPortRoot_ = std::move(root); }
 
     // Mixer and external tools. applyMixerOrExit returns false when the
@@ -240,7 +243,6 @@ private:
     void showSlider(Ctl id);
     void setLabel(Ctl id, const std::string& text);
     void connectSettingsDialogs();
-    int runModal(QDialog& dialog);
     void startSecondTimer();  // the per-second work at the second itself
 
     // Keyboard commands (main_window_keys.cpp) and the editing buttons.
@@ -312,6 +314,7 @@ private:
     int32_t lastPeriodIndex_ = -1;
     std::filesystem::path programDir_;
     std::unique_ptr<PingsController> pings_;  // its window goes before the main window
+    std::unique_ptr<ExchangeController> exchange_;  // after pings_, whose list it follows
 
     friend class MainWindowLayout;
 };

@@ -59,6 +59,7 @@ void CMainDlg::buildMenu() {
     addItem(tools, {cmd(Cmd::RecordingMixer), "Recording mixer\tCtrl+R"}, commands_);
     tools->addSeparator();
     addItem(tools, {cmd(Cmd::Pings), "Pings...\tCtrl+F"}, commands_);
+    addItem(tools, {cmd(Cmd::CopyBoard), "Copy board..."}, commands_);
 
     QAction* decode = bar->addAction("&Decode");
     decode->setObjectName(QString("cmd%1").arg(cmd(Cmd::DecodeMenu)));

@@ -79,6 +79,7 @@ const std::vector<ExtraSettingsField>& extraSettingsFields() {
         {number("RigSpeed", &Settings::RigSpeed), "0"},
         {number("PttMethod", &Settings::PttMethod), "0"},
         {text("PttDevice", &Settings::PttDevice, 101), ""},
+        {number("AutoSequence", &Settings::AutoSequence), "0"},
     };
     return fields;
 }

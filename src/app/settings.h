@@ -72,6 +72,7 @@ struct Settings {
     LiveInt RigSpeed;       // baud; 0 the rig's own default
     LiveInt PttMethod;      // PttMethod in transmit/ptt_method.h
     std::string PttDevice;  // the CM108 sound card's hidraw device
+    LiveInt AutoSequence;   // the ticked TX text follows what the copy board heard
 
     bool operator==(const Settings& other) const;
 };

@@ -40,23 +40,50 @@ std::vector<double> scoresAlong(const Keying& k, const RunEvidence& e) {
     return s;
 }
 
-// The placements of an element worth weighing, strongest first: the best
-// point of each unit where it scores at least `floor`. Keying that runs on
-// may score a misplaced copy above the true one, so they may overlap.
-std::vector<int32_t> placesOf(const std::vector<double>& s, int32_t unit, double floor) {
-    std::vector<int32_t> places;
-    const auto n = static_cast<int32_t>(s.size());
+// Keying in the gaps an element leaves (its own and its letter gaps either
+// side), placement by placement: what it leaves unexplained. Keying that
+// runs on scores a misplaced copy's runs high, but leaves much in its gaps.
+std::vector<double> leftAlong(const Keying& k, const RunEvidence& e, size_t places) {
+    const auto n = static_cast<int32_t>(e.positions());
+    const int32_t unit = e.steps;
+    // Dots that stand out, and their running sums along each grid phase.
+    std::vector<double> dot(static_cast<size_t>(n)), sum(static_cast<size_t>(n));
     for (int32_t q = 0; q < n; ++q) {
-        const double v = s[static_cast<size_t>(q)];
-        if (v < floor) continue;
+        dot[static_cast<size_t>(q)] = std::max(0.0f, e.dot[static_cast<size_t>(q)]);
+        sum[static_cast<size_t>(q)] = dot[static_cast<size_t>(q)] + (q >= unit ? sum[static_cast<size_t>(q - unit)] : 0);
+    }
+    // The dots at q + i x unit for i in [from, to), within the evidence.
+    const auto dots = [&](int32_t q, int32_t from, int32_t to) {
+        int32_t a = q + from * unit, b = q + (to - 1) * unit;
+        if (a < 0) a += (-a + unit - 1) / unit * unit;
+        if (b >= n) b -= (b - n) / unit * unit + unit;
+        if (a > b) return 0.0;
+        return sum[static_cast<size_t>(b)] - (a >= unit ? sum[static_cast<size_t>(a - unit)] : 0.0);
+    };
+    std::vector<double> left(places);
+    for (size_t q = 0; q < places; ++q) {
+        const auto at = static_cast<int32_t>(q);
+        double keyed = 0;
+        for (const KeyRun& r : k.runs) keyed += dots(at, r.start, r.start + r.length);
+        left[q] = dots(at, -letterGap, k.units + letterGap) - keyed;
+    }
+    return left;
+}
+
+// The placements of an element worth weighing, best first: where it scores
+// at least `floor` and explains its stretch best within a unit either way.
+std::vector<int32_t> placesOf(const std::vector<double>& score, const std::vector<double>& left, int32_t unit, double floor) {
+    std::vector<int32_t> places;
+    const auto n = static_cast<int32_t>(score.size());
+    const auto fit = [&](int32_t q) { return score[static_cast<size_t>(q)] - left[static_cast<size_t>(q)]; };
+    for (int32_t q = 0; q < n; ++q) {
+        if (score[static_cast<size_t>(q)] < floor) continue;
         bool peak = true;
         for (int32_t d = std::max(0, q - unit); d <= std::min(n - 1, q + unit) && peak; ++d)
-            peak = s[static_cast<size_t>(d)] < v || (s[static_cast<size_t>(d)] == v && d >= q);
+            peak = fit(d) < fit(q) || (fit(d) == fit(q) && d >= q);
         if (peak) places.push_back(q);
     }
-    std::sort(places.begin(), places.end(), [&s](int32_t a, int32_t b) {
-        return s[static_cast<size_t>(a)] > s[static_cast<size_t>(b)] || (s[static_cast<size_t>(a)] == s[static_cast<size_t>(b)] && a < b);
-    });
+    std::sort(places.begin(), places.end(), [&](int32_t a, int32_t b) { return fit(a) > fit(b) || (fit(a) == fit(b) && a < b); });
     if (places.size() > placesPerPing) places.resize(placesPerPing);
     return places;
 }
@@ -201,7 +228,7 @@ PingEvidence ElementMatcher::evidence(const RunEvidence& e) const {
         const std::vector<double> s = scoresAlong(c.keying, e);
         const int32_t span = c.keying.units * e.steps;
         std::vector<int32_t> taken;
-        for (const int32_t q : placesOf(s, e.steps, tuning_.presence)) {
+        for (const int32_t q : placesOf(s, leftAlong(c.keying, e, s.size()), e.steps, tuning_.presence)) {
             const bool apart = std::all_of(taken.begin(), taken.end(), [&](int32_t t) { return q >= t + span || t >= q + span; });
             if (!apart || !weighCopy(c, e, q, ev.margins)) continue;
             taken.push_back(q);

@@ -70,6 +70,7 @@ void RigController::apply(const Settings& s, bool atStart) {
     } else {
         readings_.stop();
         answerText_ = config.model == 0 ? "No rig is chosen" : "Hamlib is not available";
+        dialHz_.reset();
         if (!dialText_.empty()) {
             dialText_.clear();
             emit dialChanged();
@@ -162,6 +163,7 @@ std::string RigController::keyingName(const Settings& s) {
 
 void RigController::onReading(const RigReading& r) {
     const std::string text = ::dialText(r);
+    dialHz_ = r.answered && r.frequencyHz > 0 ? std::optional<double>(r.frequencyHz) : std::nullopt;
     answerText_ = r.answered ? QString::fromStdString(text) : QString::fromStdString("No answer: " + r.reason);
     emit answered(answerText_);
     if (text != dialText_) {

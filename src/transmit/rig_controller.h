@@ -66,6 +66,8 @@ public:
 
     // "144.360.000 USB" while the rig answers, else empty.
     const std::string& dialText() const { return dialText_; }
+    // The dial frequency while the rig answers.
+    std::optional<double> dialHz() const { return dialHz_; }
     // The dial, or why the rig gave none, for the Radio dialog.
     const QString& answerText() const { return answerText_; }
     const std::vector<RigModelEntry>& models() const;
@@ -113,6 +115,7 @@ private:
     std::string deviceApplied_;
     PttKeying keyed_ = PttKeying::None;  // what a transmission keyed
     std::string dialText_;
+    std::optional<double> dialHz_;
     QString answerText_;
     std::optional<PttTest> test_;
 };

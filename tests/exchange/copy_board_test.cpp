@@ -49,9 +49,9 @@ TEST(CopyBoard, OneRowPerPeriodAndTheContactAcrossThem) {
 TEST(CopyBoard, APeriodHearsWhatItsPingsCarriedTogether) {
     CopyBoard board(calls);
     bool alone = false;
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
-        const PingCase p{"R38 R38 R38 <", "R38", 22050, 3000, 6, 200, 10, seed};
-        for (const ElementHit& h : board.addPing(60, 6, "", evidenceOf(board, p))) alone |= h.text == "R38";
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        const PingCase p{"R38 R38 R38 <", "R38", 22050, 3000, 5.5, 200, 10, seed};
+        for (const ElementHit& h : board.addPing(60, 5.5, "", evidenceOf(board, p))) alone |= h.text == "R38";
     }
     EXPECT_FALSE(alone);
     EXPECT_TRUE(board.rows()[0].heard.has(ElementKind::RBeforeReport));

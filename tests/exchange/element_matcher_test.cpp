@@ -113,15 +113,15 @@ TEST(ElementMatcher, EvidenceOfPingsAddsUp) {
     const ElementMatcher m(calls);
     PingEvidence period;
     int alone = 0;
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
-        PingCase p{"R38 R38 R38 <", "R38", 22050, 3000, 6, 200, 10, seed};
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        PingCase p{"R38 R38 R38 <", "R38", 22050, 3000, 5.5, 200, 10, seed};
         const PingEvidence e = m.evidence(simulatedPing(p).ping());
         for (const ElementHit& h : m.decide(e)) alone += h.text == "R38";
         period.add(e);
     }
     bool together = false;
     for (const ElementHit& h : m.decide(period)) together |= h.text == "R38";
-    EXPECT_LT(alone, 6);
+    EXPECT_EQ(alone, 0);
     EXPECT_TRUE(together);
 }
 

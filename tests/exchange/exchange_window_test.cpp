@@ -1,0 +1,235 @@
+// The exchange on the real main window: a contact's pings recorded through
+// the test sound card land on the copy board and in the journal, the auto
+// sequence ticks the next text (a hand tick winning for its period), and
+// "Log contact..." appends a valid ADIF record.
+#include "analysis/pings_controller.h"
+#include "app/settings_file.h"
+#include "exchange/copy_board_window.h"
+#include "exchange/exchange_controller.h"
+#include "exchange/log_contact_dialog.h"
+#include "journal/adif_log.h"
+#include "journal/ping_journal.h"
+#include "meteor_sim.h"
+#include "support/main_window_fixture.h"
+#include "support/startable_settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t rate = 22050;
+// 2026-12-13 00:00:00 UTC; the local clock in UTC too.
+constexpr int64_t day = 1797120000;
+constexpr double firstSecond = 10 * 3600 + 100;  // 10:01:40, a period boundary at 20 s
+
+const std::array<std::string, 6> euTemplates = {"%T%M <", "%T%M%R%R%R <", "%T%MR%RR%RR%R <", "RRR RRR RRR <",
+                                                "CQ%M <", "73 <"};
+
+class ExchangeWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        Settings s = startableSettings(dir.path());
+        s.SampleRate = rate;
+        s.Period = 20;
+        s.FullDuplex = 1;
+        s.NewCall = "QZ7XK";
+        s.ToRadio = "QZ3RTW";
+        s.Report = "27";
+        for (size_t i = 0; i < 6; ++i) s.TX[i] = euTemplates[i];
+        s.AutoSequence = autoSequence;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        ASSERT_TRUE(start());
+        window->pings().setClock([this] { return LookTime{seconds_, seconds_}; });
+        exchange().setClock([this] { return ExchangeClock{day * 1000 + std::llround(seconds_ * 1000), 0}; });
+    }
+
+    ExchangeController& exchange() { return window->exchange(); }
+    CopyBoardWindow& board() { return *exchange().window(); }
+
+    // The partner's text in strong pings, recorded 100 ms a tick.
+    void record(const std::string& text, int pings, double seconds, uint64_t seed) {
+        MeteorSimOptions o;
+        o.text = text;
+        o.rate = rate;
+        o.seconds = seconds;
+        o.pings = pings;
+        o.snrMin = 14;
+        o.snrMax = 18;
+        o.decayMinMs = o.decayMaxMs = 600;
+        o.offsetHz = 30;
+        o.noise = 6;
+        o.seed = seed;
+        const std::vector<int8_t> samples = simulate(o);
+        click(Ctl::Record);
+        ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
+        const int64_t base = audio.clock();
+        audio.input = [&samples, base](int64_t i) -> uint8_t {
+            const int64_t k = i - base;
+            return k >= 0 && k < static_cast<int64_t>(samples.size()) ? static_cast<uint8_t>(samples[k] + 128) : 128;
+        };
+        for (int64_t done = 0; done < static_cast<int64_t>(samples.size()) + rate; done += rate / 10) {
+            audio.advance(rate / 10);
+            QThread::msleep(12);  // the capture worker takes its block
+            QApplication::processEvents();
+            seconds_ += 0.1;
+            window->pings().onTick();
+            exchange().onTick();
+        }
+        click(Ctl::Record);
+        for (int i = 0; i < 40; ++i) exchange().onTick();  // what is left of the list
+    }
+
+    int32_t autoSequence = 0;
+    double seconds_ = firstSecond;
+};
+
+class AutoSequenceWindowTest : public ExchangeWindowTest {
+protected:
+    AutoSequenceWindowTest() { autoSequence = 1; }
+};
+
+}  // namespace
+
+TEST_F(ExchangeWindowTest, PingsOfTheContactLandOnTheBoardAndInTheJournal) {
+    QAction* item = window->menuCommand(Cmd::CopyBoard);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Copy board...");
+    trigger(Cmd::CopyBoard);
+    EXPECT_TRUE(board().isVisible());
+    EXPECT_FALSE(board().autoSequenceBox()->isChecked());
+
+    record("QZ7XKQZ3RTW383838 <", 3, 8, 5);
+    const CopyBoard& b = exchange().board();
+    ASSERT_EQ(b.rows().size(), 1u);
+    const PeriodRow& row = b.rows()[0];
+    EXPECT_EQ(row.startUtc, day + 10 * 3600 + 100);
+    EXPECT_EQ(row.pings, static_cast<int32_t>(window->pings().log().pings()));
+    EXPECT_EQ(heardText(row.heard, b.calls()), "QZ3RTW QZ7XK 38");
+    EXPECT_FALSE(row.combined.empty());
+    QTableWidget& table = *board().table();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.item(0, 0)->text(), "10:01:40");
+    EXPECT_NE(table.item(0, 1)->text().indexOf("QZ3RTW</span>"), -1);  // set off
+    EXPECT_NE(board().contactLine()->text().indexOf("38"), -1);
+    // Not complete yet: nothing offers to log it.
+    EXPECT_EQ(board().offerLine()->text(), "");
+
+    // Every listed ping, with what it carried, one line each.
+    const std::vector<JournalEntry> journal = readJournalTail(dir / journalFileName, 100);
+    ASSERT_EQ(journal.size(), window->pings().log().size());
+    bool carried = false;
+    for (const JournalEntry& j : journal) {
+        EXPECT_EQ(j.kind, JournalKind::Ping);
+        EXPECT_EQ(j.buffer, "Main");
+        EXPECT_EQ(j.speedLpm, 2000);
+        EXPECT_GE(j.utcMs, (day + 10 * 3600 + 100) * 1000);
+        EXPECT_LT(j.utcMs, (day + 10 * 3600 + 110) * 1000);
+        carried |= j.heard.find("QZ3RTW") != std::string::npos;
+    }
+    EXPECT_TRUE(carried);
+
+    // A new partner starts a new board.
+    static_cast<QLineEdit*>(window->control(Ctl::ToRadio))->setText("QX9ABC");
+    window->OnGenerateTxTexts();
+    exchange().onTick();
+    EXPECT_TRUE(exchange().board().rows().empty());
+    EXPECT_EQ(table.rowCount(), 0);
+}
+
+TEST_F(AutoSequenceWindowTest, TicksTheNextTextAndAHandTickWinsForItsPeriod) {
+    exchange().onTick();
+    EXPECT_TRUE(board().autoSequenceBox()->isChecked());
+    // Text 1 ticked by hand in the period before: the calls go out.
+    window->button(Ctl::AutoSend1)->click();
+    exchange().onTick();
+    seconds_ += 20;
+    record("QZ7XKQZ3RTW383838 <", 3, 8, 5);
+    // Both calls and their report heard: R and report next.
+    EXPECT_EQ(state.AutoSendIndex, 3);
+    EXPECT_TRUE(window->button(static_cast<Ctl>(ctl(Ctl::AutoSend1) + 2))->isChecked());
+
+    // The operator goes back to text 2 by hand: it stands for this period.
+    window->button(static_cast<Ctl>(ctl(Ctl::AutoSend1) + 1))->click();
+    for (int i = 0; i < 5; ++i) exchange().onTick();
+    EXPECT_EQ(state.AutoSendIndex, 2);
+    seconds_ += 20;
+    exchange().onTick();
+    EXPECT_EQ(state.AutoSendIndex, 3);
+
+    // Custom texts: it stands still and says why.
+    click(Ctl::TextsToggle);
+    window->selectTxText(1);
+    exchange().onTick();
+    seconds_ += 20;
+    exchange().onTick();
+    EXPECT_EQ(state.AutoSendIndex, 1);
+    EXPECT_NE(board().findChildren<QLabel*>().size(), 0);
+    bool said = false;
+    for (const QLabel* l : board().findChildren<QLabel*>()) said |= l->text().contains("custom texts");
+    EXPECT_TRUE(said);
+
+    // Off, and kept off in the settings.
+    board().autoSequenceBox()->click();
+    EXPECT_EQ(state.settings.AutoSequence, 0);
+}
+
+TEST_F(ExchangeWindowTest, RrrOffersToLogAndTheLogImportsAsAdif) {
+    record("RRR RRR RRR <", 2, 6, 7);
+    EXPECT_TRUE(board().isVisible()) << "offered when RRR came";
+    EXPECT_EQ(board().offerLine()->text(), "RRR heard: log the contact?");
+    EXPECT_TRUE(board().logButton()->isDefault());
+
+    bool filled = false;
+    window->setModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<LogContactDialog*>(&d);
+        if (!dialog) return static_cast<int>(QDialog::Rejected);
+        filled = dialog->callEdit()->text() == "QZ3RTW" && dialog->myCallEdit()->text() == "QZ7XK" &&
+                 dialog->rstSentEdit()->text() == "27" && dialog->rstRcvdEdit()->text().isEmpty();
+        // No rig: the operator gives the frequency; OK waits for it.
+        EXPECT_FALSE(dialog->okButton()->isEnabled());
+        dialog->frequencyEdit()->setText("144.370");
+        EXPECT_EQ(dialog->bandLabel()->text(), "2m");
+        dialog->rstRcvdEdit()->setText("38");
+        EXPECT_TRUE(dialog->okButton()->isEnabled());
+        return static_cast<int>(QDialog::Accepted);
+    });
+    board().logButton()->click();
+    EXPECT_TRUE(filled);
+    const AdifRead read = parseAdif(readFile(dir / adifFileName));
+    ASSERT_EQ(read.fault, "");
+    ASSERT_EQ(read.file.records.size(), 1u);
+    const auto& r = read.file.records[0];
+    EXPECT_EQ(r.at("CALL"), "QZ3RTW");
+    EXPECT_EQ(r.at("QSO_DATE"), "20261213");
+    EXPECT_EQ(r.at("TIME_ON"), "100140");
+    EXPECT_EQ(r.at("BAND"), "2m");
+    EXPECT_EQ(r.at("MODE"), "CW");
+    EXPECT_EQ(r.at("PROP_MODE"), "MS");
+    EXPECT_EQ(r.at("RST_SENT"), "27");
+    EXPECT_EQ(r.at("RST_RCVD"), "38");
+    EXPECT_EQ(r.at("STATION_CALLSIGN"), "QZ7XK");
+
+    // Cancel logs nothing more.
+    window->setModalRunner([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    board().logButton()->click();
+    EXPECT_EQ(parseAdif(readFile(dir / adifFileName)).file.records.size(), 1u);
+}
+
+// A journal that cannot be written says so once.
+TEST_F(ExchangeWindowTest, AJournalThatCannotBeWrittenIsReportedOnce) {
+    std::filesystem::create_directory(dir / journalFileName);
+    record("QZ7XKQZ3RTW <", 2, 5, 9);
+    ASSERT_GE(window->pings().log().size(), 2u);
+    QApplication::processEvents();
+    int reports = 0;
+    for (const auto& m : prompts.messages) reports += m.text.find("cannot be written") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+}
