@@ -121,7 +121,7 @@ CopyBoardWindow::CopyBoardWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     layout->addWidget(table_, 1);
     layout->addLayout(controls);
     layout->addWidget(status_);
-    resize(640, 300);
+    resize(720, 320);
 
     connect(autoSequence_, &QCheckBox::toggled, this, &CopyBoardWindow::autoSequenceChanged);
     connect(log_, &QPushButton::clicked, this, &CopyBoardWindow::logContact);
@@ -149,6 +149,7 @@ void CopyBoardWindow::showBoard(const CopyBoard& board) {
         table_->setItem(row, SnrColumn, item(r.bestSnrDb ? QString("%1 dB").arg(*r.bestSnrDb, 0, 'f', 1) : QString()));
         table_->setItem(row, TextColumn, item(highlightedCalls(r.combined, calls)));
     }
+    for (int c = UtcColumn; c < TextColumn; ++c) table_->resizeColumnToContents(c);
     const bool complete = board.contact().has(ElementKind::Rrr) || board.contact().has(ElementKind::SeventyThree);
     offer_->setText(complete ? QString(board.contact().has(ElementKind::Rrr) ? "RRR heard: log the contact?"
                                                                                : "73 heard: log the contact?")
