@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -27,10 +28,11 @@ std::vector<Complex> basebandSums(std::span<const int8_t> x, int32_t rate, doubl
     return sums;
 }
 
+// Places are never below zero: rounding is adding a half and cutting.
 Complex sumOver(const std::vector<Complex>& sums, double from, double length) {
     const auto last = static_cast<long>(sums.size()) - 1;
-    const long a = std::clamp(std::lround(from), 0L, last);
-    const long b = std::clamp(std::lround(from + length), 0L, last);
+    const long a = std::clamp(static_cast<long>(std::max(0.0, from) + 0.5), 0L, last);
+    const long b = std::clamp(static_cast<long>(std::max(0.0, from + length) + 0.5), 0L, last);
     return sums[static_cast<size_t>(b)] - sums[static_cast<size_t>(a)];
 }
 
@@ -62,43 +64,65 @@ struct Grid {
     double spread = -1;
 };
 
-Grid unitGrid(const std::vector<Complex>& sums, double dot) {
-    constexpr int tries = 16;
+// On the stretch [from, to), trying `tries` places within a unit; the
+// origin comes as a place within a unit from the stretch's first sample.
+Grid unitGrid(const std::vector<Complex>& sums, double dot, double from, double to, int tries) {
     Grid best{dot, 0, -1};
     for (int i = 0; i < tries; ++i) {
-        const double origin = dot * i / tries;
+        const double origin = from + dot * i / tries;
         double sum = 0, square = 0;
         int n = 0;
-        for (double s = origin; s + dot <= static_cast<double>(sums.size() - 1); s += dot) {
+        for (double s = origin; s + dot <= to; s += dot) {
             const double p = std::norm(sumOver(sums, s, dot));
             sum += p;
             square += p * p;
             ++n;
         }
         const double spread = n ? (square / n - (sum / n) * (sum / n)) / (dot * dot * dot * dot) : 0;
-        if (spread > best.spread) best = {dot, origin, spread};
+        if (spread > best.spread) best = {dot, std::fmod(origin, dot), spread};
+    }
+    return best;
+}
+
+// Where `units` units of the stretch hold the most power: the strong part
+// of the ping.
+std::pair<double, double> strongestPart(const std::vector<Complex>& sums, double dot, int units) {
+    const double end = static_cast<double>(sums.size() - 1);
+    std::vector<double> power;
+    for (double s = 0; s + dot <= end; s += dot) power.push_back(std::norm(sumOver(sums, s, dot)));
+    if (static_cast<int>(power.size()) <= units) return {0, end};
+    double window = 0, most = -1;
+    size_t first = 0;
+    for (size_t k = 0; k < power.size(); ++k) {
+        window += power[k];
+        if (k >= static_cast<size_t>(units)) window -= power[k - static_cast<size_t>(units)];
+        if (k + 1 >= static_cast<size_t>(units) && window > most) {
+            most = window;
+            first = k + 1 - static_cast<size_t>(units);
+        }
+    }
+    return {static_cast<double>(first) * dot, static_cast<double>(first + static_cast<size_t>(units)) * dot};
+}
+
+Grid bestAround(const std::vector<Complex>& sums, double dot, double step, int steps, std::pair<double, double> part,
+                int tries) {
+    Grid best;
+    for (int k = -steps; k <= steps; ++k) {
+        const Grid g = unitGrid(sums, dot * (1 + step * k), part.first, part.second, tries);
+        if (g.spread > best.spread) best = g;
     }
     return best;
 }
 
 // The speed given may be a little off (a keyer's unit is a whole number of
 // its own samples, up to 5 % short at high speeds and low rates; a measured
-// speed has its error): a few tenths of a per cent over a long ping move its
-// end by a unit.
+// speed has its error), and a few hundredths of a per cent over a long ping
+// move its end by a unit. A short stretch tells the unit roughly, a longer
+// one closer, the whole stretch closest.
 Grid keyerGrid(const std::vector<Complex>& sums, double dot) {
-    Grid best;
-    // Within 5 % in steps of a quarter per cent, then within that step in
-    // twentieths.
-    for (int k = -20; k <= 20; ++k) {
-        const Grid g = unitGrid(sums, dot * (1 + 0.0025 * k));
-        if (g.spread > best.spread) best = g;
-    }
-    const double coarse = best.dot;
-    for (int k = -5; k <= 5; ++k) {
-        const Grid g = unitGrid(sums, coarse * (1 + 0.0005 * k));
-        if (g.spread > best.spread) best = g;
-    }
-    return best;
+    const double rough = bestAround(sums, dot, 0.0025, 20, strongestPart(sums, dot, 80), 16).dot;
+    const double closer = bestAround(sums, rough, 0.001, 5, strongestPart(sums, rough, 300), 16).dot;
+    return bestAround(sums, closer, 0.0002, 5, {0, static_cast<double>(sums.size() - 1)}, 16);
 }
 
 // Noise and keyed level of the ping's units (powers of whole units on the

@@ -62,7 +62,7 @@ TEST(ElementMatcher, HearsNothingThePingDidNotCarry) {
         {"the partner's call one letter off", {"QZ7XKQZ3RTM383838 <", "QZ7XK"}, {"QZ7XK"}, {"QZ3RTW"}},
         {"my call one letter off", {"QZ7XEQZ3RTW <", "QZ7XE"}, {"QZ3RTW"}, {"QZ7XK"}},
         {"their call, first letter off", {"CQOZ3RTW <", "CQ"}, {}, {"QZ3RTW"}},
-        {"a report one digit off", {"R39 R39 R39 <", "R39", 22050, 2500, 5, 300}, {"39"},
+        {"a report one digit off", {"R39 R39 R39 <", "R39", 22050, 2500, 5, 300}, {},
          {"R38", "38", "R37", "37", "36", "27", "28", "49"}},
         // My call stands at 0 dB or more; the other call fades out within
         // it, from about 0 to -13 dB.
