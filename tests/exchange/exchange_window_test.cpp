@@ -9,8 +9,8 @@
 #include "exchange/log_contact_dialog.h"
 #include "journal/adif_log.h"
 #include "journal/ping_journal.h"
-#include "meteor_sim.h"
 #include "support/main_window_fixture.h"
+#include "support/simulated_pings.h"
 #include "support/startable_settings.h"
 
 #include <QAction>
@@ -56,17 +56,11 @@ protected:
 
     // The partner's text in strong pings, recorded 100 ms a tick.
     void record(const std::string& text, int pings, double seconds, uint64_t seed) {
-        MeteorSimOptions o;
+        MeteorSimOptions o = strongPings(rate, pings, seconds, seed);
         o.text = text;
-        o.rate = rate;
-        o.seconds = seconds;
-        o.pings = pings;
         o.snrMin = 14;
         o.snrMax = 18;
         o.decayMinMs = o.decayMaxMs = 600;
-        o.offsetHz = 30;
-        o.noise = 6;
-        o.seed = seed;
         const std::vector<int8_t> samples = simulate(o);
         click(Ctl::Record);
         ASSERT_TRUE(waitFor([&] { return audio.captureRing().capturing(); }));
