@@ -4,6 +4,7 @@
 #include "app/local_time.h"
 #include "app/main_window.h"
 #include "buffers/buffer_editing.h"
+#include "view/view_geometry_constants.h"
 #include "view/wave_geometry.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ void PingsController::onTick() {
     const bool recording = state.RecordState == 1;
     const std::span<const int8_t> loop(state.store.main().data.get(),
                                        static_cast<size_t>(std::max(state.store.main().length, 0)));
+    if (recording) setAsideOverwritten(to);
     if (live_.running()) {
         const LookTime now = clock_();
         if (!recording) {
@@ -122,7 +124,22 @@ void PingsController::greyWhatWasOverwritten() {
     table->viewport()->update();
 }
 
+// So that the compositions never look at them again, however many pings the
+// loop has gone over in a long session.
+void PingsController::setAsideOverwritten(int32_t to) {
+    const BufferStore& store = main_.state().store;
+    const int32_t from = std::clamp(captured_, 0, store.main().length);
+    if (to < from) {
+        log_.setAsideOverwritten(store, mainBufferIndex, from, store.main().length);
+        log_.setAsideOverwritten(store, mainBufferIndex, 0, to);
+    } else {
+        log_.setAsideOverwritten(store, mainBufferIndex, from, to);
+    }
+    captured_ = to;
+}
+
 void PingsController::recordingStarted() {
+    captured_ = main_.state().CaptureWritePos;
     if (live_.running()) recordingStopped();
     startSearch(0);
 }
@@ -188,11 +205,11 @@ void PingsController::decoded(const std::string& text) {
     model_->add(std::move(e));
 }
 
-std::vector<int32_t> PingsController::pingStartsInView() const {
+std::vector<int32_t> PingsController::pingStartsInView() {
     const BufferStore& store = main_.state().store;
     if (!store.hasActive() || !store.active().holdsSamples()) return {};
     const SampleBuffer& b = store.active();
-    return log_.pingStarts(store, store.activeIndex, b.viewStart, viewEnd(b));
+    return log_.pingStarts(store, store.activeIndex, b.viewStart, viewEnd(b), viewWidth);
 }
 
 void PingsController::findInActiveBuffer() {

@@ -34,8 +34,8 @@ public:
     // Decode put `text` in the menu bar for the active buffer.
     void decoded(const std::string& text);
     // Where the ticks go: first samples of the listed pings in the active
-    // buffer's view.
-    std::vector<int32_t> pingStartsInView() const;
+    // buffer's view, one for each column that has any.
+    std::vector<int32_t> pingStartsInView();
 
     // Tools, "Pings..." and its key: the window in front with the keyboard.
     void openWindow();
@@ -63,6 +63,7 @@ private:
     void placeWindow();
     void notePlace();
     void greyWhatWasOverwritten();
+    void setAsideOverwritten(int32_t capturedUpTo);
     std::string bufferName(int index) const;
     PingSearch searchFromSettings() const;
 
@@ -80,4 +81,5 @@ private:
     int heldFromRow_ = -1;
     std::vector<bool> heldRows_;
     bool placed_ = false;
+    int32_t captured_ = 0;  // where the capture had written up to at the last tick
 };

@@ -21,11 +21,12 @@ PingLogModel::PingLogModel(PingLog& log, std::function<bool(const LogEntry&)> he
     : QAbstractTableModel(parent), log_(log), held_(std::move(held)) {}
 
 void PingLogModel::add(LogEntry e) {
+    // The oldest is the last row; the rows the operator stands on stay.
     if (log_.size() >= PingLog::capacity) {
-        beginResetModel();
-        log_.add(std::move(e));
-        endResetModel();
-        return;
+        const int last = static_cast<int>(log_.size()) - 1;
+        beginRemoveRows({}, last, last);
+        log_.dropOldest();
+        endRemoveRows();
     }
     beginInsertRows({}, 0, 0);
     log_.add(std::move(e));

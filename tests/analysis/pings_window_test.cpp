@@ -293,6 +293,26 @@ TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
     table().viewport()->removeEventFilter(&counter);
 }
 
+// At the list's cap the oldest row goes as the newest comes: the row the
+// operator stands on stays theirs.
+TEST_F(PingsWindowTest, AtTheCapTheRowStoodOnStays) {
+    auto& model = dynamic_cast<PingLogModel&>(*table().model());
+    const auto entry = [](int n) {
+        LogEntry e;
+        e.text = std::to_string(n);
+        return e;
+    };
+    for (int n = 0; n < static_cast<int>(PingLog::capacity); ++n) model.add(entry(n));
+    trigger(Cmd::Pings);
+    table().selectRow(5);
+    const QString stoodOn = cell(5, TextColumn);
+    model.add(entry(-1));
+    EXPECT_EQ(rows(), static_cast<int>(PingLog::capacity));
+    EXPECT_EQ(cell(0, TextColumn), "-1");
+    ASSERT_TRUE(table().currentIndex().isValid());
+    EXPECT_EQ(cell(table().currentIndex().row(), TextColumn), stoodOn) << "the stood-on row is lost";
+}
+
 TEST_F(PingsWindowTest, DecodeResultsStayListedWithTimeAndBuffer) {
     SampleBuffer& b = state.store.buffers[1];
     fillBuffer(b, keyedSamples({rate, 2000, 2000, 90, 0}, "CQ QZ3RTW K", 1000, 3000));
