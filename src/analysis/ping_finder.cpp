@@ -113,12 +113,24 @@ std::string PingFinder::decodeStretch(std::span<const int8_t> loop, const Ping& 
     return decodeSamples(stretch, range, d, nullptr).text;
 }
 
-std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search) {
+std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search,
+                            const SearchProgress& progress) {
     const auto length = static_cast<int32_t>(samples.size());
     if (length <= 0) return {};
     PingFinder finder(search, length);
-    std::vector<Ping> pings = finder.feed(samples, 0, length);
-    std::vector<Ping> last = finder.finish(samples);
-    pings.insert(pings.end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+    std::vector<Ping> pings;
+    const auto add = [&pings](std::vector<Ping> more) {
+        pings.insert(pings.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    // As the stream would come, a second at a time; the finder's result does
+    // not depend on the pieces.
+    const int32_t second = std::max(search.sampleRate, 1);
+    for (int32_t at = 0; at < length;) {
+        const int32_t to = length - at > second ? at + second : length;
+        add(finder.feed(samples, at, to));
+        at = to;
+        if (progress && !progress(static_cast<double>(at) / length)) return pings;
+    }
+    add(finder.finish(samples));
     return pings;
 }

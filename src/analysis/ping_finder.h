@@ -7,6 +7,7 @@
 #include "analysis/ping_search.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,5 +72,11 @@ private:
     bool fits_;
 };
 
-// The pings of a whole stretch (a side buffer, an opened file), in time order.
-std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search);
+// Told between pieces of about a second how much of the stretch was searched
+// (0..1); false stops the search.
+using SearchProgress = std::function<bool(double searched)>;
+
+// The pings of a whole stretch (a side buffer, an opened file), in time
+// order; of a stopped search, those found before it stopped.
+std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search,
+                            const SearchProgress& progress = {});

@@ -50,6 +50,13 @@ std::array<std::string, LogColumns> rowTexts(const LogEntry& e) {
     return t;
 }
 
+std::string copiedText(const LogEntry& e) {
+    const std::array<std::string, LogColumns> t = rowTexts(e);
+    std::string line = t[TimeColumn] + " ";
+    if (!t[SnrColumn].empty()) line += t[SnrColumn] + " dB ";
+    return line + t[ToneColumn] + " Hz " + t[TextColumn];
+}
+
 void PingLog::add(LogEntry e) {
     if (e.kind == LogKind::Ping) {
         ++pings_;

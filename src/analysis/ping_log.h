@@ -37,6 +37,9 @@ std::string bufferLabel(int index, const std::string& name);
 
 enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, TextColumn, LogColumns };
 std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
+// A row as it is copied: its time, SNR, tone and text on one line
+// ("12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK"; a Decode has no SNR).
+std::string copiedText(const LogEntry& e);
 
 class PingLog {
 public:

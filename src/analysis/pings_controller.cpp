@@ -58,6 +58,7 @@ PingsController::PingsController(CMainDlg& main)
     connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(window_, &PingsWindow::findPings, this, &PingsController::findInActiveBuffer);
+    connect(window_, &PingsWindow::cancelFind, this, [this] { stopFinding("Find pings stopped: nothing listed."); });
     connect(window_->table(), &PingTable::showRow, this, &PingsController::showRow);
     connect(window_->table(), &PingTable::keepRow, this, &PingsController::keepRow);
     connect(window_->table(), &PingTable::backToMain, this, [this] {
@@ -72,8 +73,12 @@ PingsController::PingsController(CMainDlg& main)
     showSearchState();
 }
 
-// The window goes while the main window still stands.
-PingsController::~PingsController() { delete window_; }
+// The search first: its end is posted to this object. The window goes while
+// the main window still stands.
+PingsController::~PingsController() {
+    finding_.reset();
+    delete window_;
+}
 
 void PingsController::onTick() {
     AppState& state = main_.state();
@@ -101,6 +106,13 @@ void PingsController::onTick() {
     } else if (!sameSearch(shownSearch_, searchFromSettings())) {
         // The settings moved while nothing records: say whether a search fits them.
         showSearchState();
+    }
+    if (finding_) {
+        if (!stillHolds(state.store, finding_->samples)) {
+            stopFinding("Find pings stopped: " + where(finding_->index) + " changed while it was searched.");
+        } else {
+            window_->showFinding(static_cast<int>(finding_->job->searched() * 100));
+        }
     }
     if (++ticks_ % repaintTicks == 0 && window_->isVisible()) greyWhatWasOverwritten();
 }
@@ -216,6 +228,7 @@ void PingsController::findInActiveBuffer() {
     const AppState& state = main_.state();
     const BufferStore& store = state.store;
     const int index = store.activeIndex;
+    if (finding_) return;
     if (!store.hasActive() || !store.active().holdsSamples()) {
         status("There is nothing in " + where(index) + " to search.");
         return;
@@ -230,10 +243,47 @@ void PingsController::findInActiveBuffer() {
         return;
     }
     const SampleBuffer& b = store.active();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<Ping> found =
-        findPings(std::span<const int8_t>(b.data.get(), static_cast<size_t>(b.length)), search);
-    QApplication::restoreOverrideCursor();
+    std::vector<int8_t> samples;
+    try {
+        samples.assign(b.data.get(), b.data.get() + b.length);
+    } catch (const std::bad_alloc&) {
+        status("Not enough memory to search " + where(index) + ".");
+        return;
+    }
+    Finding& f = finding_.emplace();
+    f.number = ++findings_;
+    f.index = index;
+    f.samples = markOf(store, index, 0, b.length);
+    f.job = std::make_unique<PingFindJob>(std::move(samples), search, [this, number = f.number] {
+        QMetaObject::invokeMethod(this, [this, number] { findEnded(number); }, Qt::QueuedConnection);
+    });
+    window_->showFinding(0);
+    showSearchState();
+}
+
+void PingsController::findEnded(int number) {
+    if (!finding_ || finding_->number != number) return;  // stopped meanwhile
+    const std::optional<std::vector<Ping>> found = finding_->job->result();
+    const Finding f = std::move(*finding_);
+    finding_.reset();
+    window_->showFinding(std::nullopt);
+    if (main_.hasShutDown() || !found) return;
+    if (!stillHolds(main_.state().store, f.samples)) {
+        status("Find pings stopped: " + where(f.index) + " changed while it was searched.");
+        return;
+    }
+    listFound(*found, f.index, f.job->search());
+}
+
+void PingsController::stopFinding(const std::string& why) {
+    if (!finding_) return;
+    finding_.reset();
+    window_->showFinding(std::nullopt);
+    status(why);
+}
+
+void PingsController::listFound(const std::vector<Ping>& found, int index, const PingSearch& search) {
+    const BufferStore& store = main_.state().store;
     if (log_.dropSearchedPingsOf(store, index)) model_->reload();
     for (const Ping& p : found) {
         LogEntry e;
@@ -269,9 +319,14 @@ bool PingsController::showRow(int row) {
     const MarkBlock block = blockAround(mark, static_cast<int32_t>(int64_t{settings_.SampleRate} * marginMs / 1000));
     b.blockStart = block.start;
     b.blockEnd = block.end;
+    // The pick where it begins: Pick plays it from there, and the Decode
+    // settings' pictures start there, not in the margin before it.
+    b.pickPos = mark.start;
     viewOnBlock(b, block);
+    if (state.PlayState == 2) main_.OnPick();
     main_.drawWave();
     main_.refreshPanel();
+    main_.updateControls();
     showSearchState();
     return true;
 }
@@ -351,6 +406,10 @@ void PingsController::notePlace() {
 void PingsController::showSearchState() {
     const PingSearch search = searchFromSettings();
     shownSearch_ = search;
+    if (finding_) {
+        status("Searching " + where(finding_->index) + " for pings...");
+        return;
+    }
     if (!searchFits(search)) {
         const FrequencyRange r = searchableFrequencies(search.sampleRate, search.speed);
         status(r.low > r.high ? "No ping search fits this Decode Speed at this sample rate."

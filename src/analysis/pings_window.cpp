@@ -1,12 +1,18 @@
 #include "analysis/pings_window.h"
 
+#include <QAction>
 #include <QBrush>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,6 +65,10 @@ QVariant PingLogModel::data(const QModelIndex& index, int role) const {
             if (index.column() >= LengthColumn && index.column() <= ToneColumn)
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::ToolTipRole:
+            // The column cuts the longest texts, which say the most.
+            if (index.column() == TextColumn && !e->text.empty()) return QString::fromStdString(e->text);
+            return {};
         case Qt::ForegroundRole:
             if (!held_(*e)) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
             return {};
@@ -72,14 +82,37 @@ QVariant PingLogModel::headerData(int section, Qt::Orientation orientation, int 
     return QString(headers[section]);
 }
 
-PingTable::PingTable(QWidget* parent) : QTableView(parent) {
+PingTable::PingTable(QWidget* parent) : QTableView(parent), copy_(new QAction("&Copy", this)) {
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit showRow(i.row()); });
+    copy_->setShortcut(QKeySequence::Copy);
+    copy_->setShortcutContext(Qt::WidgetShortcut);
+    addAction(copy_);
+    connect(copy_, &QAction::triggered, this, &PingTable::copyCurrentRow);
+}
+
+void PingTable::copyCurrentRow() {
+    if (currentIndex().isValid()) emit copyRow(currentIndex().row());
+}
+
+// The row under the pointer, or with the menu key the current one.
+void PingTable::contextMenuEvent(QContextMenuEvent* event) {
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex at = fromKeyboard ? currentIndex() : indexAt(event->pos());
+    if (!at.isValid()) return;
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QMenu menu(this);
+    menu.addAction(copy_);
+    menu.exec(fromKeyboard ? viewport()->mapToGlobal(visualRect(at).center()) : event->globalPos());
 }
 
 void PingTable::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (currentIndex().isValid()) emit keepRow(currentIndex().row());
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copyCurrentRow();
         return;
     }
     if (key == Qt::Key_Escape || (key == Qt::Key_F && event->modifiers() == Qt::ControlModifier)) {
@@ -91,7 +124,7 @@ void PingTable::keyPressEvent(QKeyEvent* event) {
     if (currentIndex().isValid() && currentIndex().row() != before) emit showRow(currentIndex().row());
 }
 
-PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent, Qt::Tool) {
+PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
     setObjectName("pingsWindow");
     showCount(0);
     table_ = new PingTable(this);
@@ -105,12 +138,24 @@ PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent,
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     for (int c = 0; c < LogColumns; ++c) table_->setColumnWidth(c, columnWidths[c]);
     table_->horizontalHeader()->setStretchLastSection(true);
+    connect(table_, &PingTable::copyRow, this, &PingsWindow::copyRow);
 
     find_ = new QPushButton("&Find pings", this);
     find_->setObjectName("findPings");
     find_->setToolTip("Search the buffer shown in the main window");
     find_->setAutoDefault(false);
     connect(find_, &QPushButton::clicked, this, &PingsWindow::findPings);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName("findProgress");
+    progress_->setRange(0, 100);
+    progress_->setMaximumWidth(120);
+    progress_->hide();
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setObjectName("cancelFind");
+    cancel_->setToolTip("Stop searching: nothing found so far is listed");
+    cancel_->setAutoDefault(false);
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, &PingsWindow::cancelFind);
     status_ = new QLabel(this);
     status_->setObjectName("pingsStatus");
     status_->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -119,6 +164,8 @@ PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent,
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(find_);
+    bottom->addWidget(progress_);
+    bottom->addWidget(cancel_);
     bottom->addWidget(status_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -127,6 +174,17 @@ PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent,
 }
 
 void PingsWindow::setStatus(const QString& text) { status_->setText(text); }
+
+void PingsWindow::copyRow(int row) {
+    if (const LogEntry* e = model_.entryAt(row)) QGuiApplication::clipboard()->setText(QString::fromStdString(copiedText(*e)));
+}
+
+void PingsWindow::showFinding(std::optional<int> percent) {
+    find_->setEnabled(!percent);
+    progress_->setVisible(percent.has_value());
+    cancel_->setVisible(percent.has_value());
+    if (percent) progress_->setValue(*percent);
+}
 
 void PingsWindow::showCount(size_t pings) {
     setWindowTitle(pings == 0 ? QString("Pingvale Pings") : QString("Pingvale Pings (%1)").arg(pings));

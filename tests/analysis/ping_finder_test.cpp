@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,31 @@ TEST(PingFinder, TextIsTheDecoderOnExactlyThePingAtItsToneAndTheDotWidth) {
         EXPECT_EQ(d.frequency, std::lround(p.toneHz));
         EXPECT_EQ(p.text, decodeSamples(f.samples, range, d, nullptr).text);
     }
+}
+
+// "Find pings" shows how far it got and can be stopped.
+TEST(PingFinder, AStretchSearchedTellsHowFarItGotAndStopsWhenTold) {
+    const Fixture f = simulated(3, 6.5, 21, 16, 1890);
+    std::vector<double> told;
+    const std::vector<Ping> whole = findPings(f.samples, f.search(), [&told](double searched) {
+        told.push_back(searched);
+        return true;
+    });
+    expectSamePings(whole, findPings(f.samples, f.search()));
+    ASSERT_EQ(told.size(), 7u);  // a second at a time
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_NEAR(told.front(), 1 / 6.5, 1e-3);
+    EXPECT_EQ(told.back(), 1.0);
+
+    ASSERT_EQ(whole.size(), 3u);
+    const int64_t second = f.sim.rate;
+    const int64_t stopAt = (whole[1].streamEnd / second + 1) * second;
+    int asked = 0;
+    const std::vector<Ping> stopped =
+        findPings(f.samples, f.search(), [&](double) { return ++asked * second < stopAt; });
+    EXPECT_EQ(asked * second, stopAt) << "went on after it was told to stop";
+    ASSERT_LT(stopped.size(), whole.size());
+    for (const Ping& p : stopped) EXPECT_LT(p.streamEnd, stopAt);
 }
 
 TEST(PingFinder, DecodeParametersFollowTheSpeedNotTheDecodeWidth) {

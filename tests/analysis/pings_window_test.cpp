@@ -3,6 +3,7 @@
 // a click, Enter, "Find pings" and the Decode results.
 #include "analysis/pings_controller.h"
 #include "analysis/pings_window.h"
+#include "analysis/spectrogram.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 #include "support/simulated_pings.h"
@@ -13,7 +14,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -74,6 +80,12 @@ protected:
     void clickRow(int row) {
         const QModelIndex i = table().model()->index(row, 0);
         QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, table().visualRect(i).center());
+    }
+
+    // "Find pings", then the window's events until the search has ended.
+    void findPingsAndWait() {
+        QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !pings().finding(); })) << "the search did not end";
     }
 
     void pressInList(int key) {
@@ -195,6 +207,10 @@ TEST_F(PingsWindowTest, ARowClickedShowsItsPingAsTheBlockAndEnterKeepsIt) {
     EXPECT_GE(main.viewStart + main.length / main.zoom, main.blockEnd);
     EXPECT_EQ(labelText(Ctl::BlockLabel).toStdString().substr(0, 9),
               QString::asprintf("B:%07d", main.blockStart).toStdString());
+    // The pick at its first sample, where the Decode settings' pictures start.
+    EXPECT_EQ(main.pickPos, m.start);
+    EXPECT_EQ(spectrumStart(main).position, m.start);
+    EXPECT_TRUE(enabled(Ctl::Pick));
 
     // Enter keeps it in the first empty side buffer (02: 01 holds samples).
     pressInList(Qt::Key_Return);
@@ -230,7 +246,7 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     side.name = "practice.wav";
     window->selectBuffer(3);
     trigger(Cmd::Pings);
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     const int found = rows();
     ASSERT_GE(found, 3);
     EXPECT_EQ(status(), QString("Found %1 pings in buffer 03.").arg(found));
@@ -243,7 +259,7 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     EXPECT_EQ(ticks.size(), static_cast<size_t>(found));
 
     // Again: the same pings, not twice.
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     EXPECT_EQ(rows(), found);
     EXPECT_EQ(pings().log().pings(), static_cast<size_t>(found));
 
@@ -255,6 +271,107 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     EXPECT_EQ(rows(), found);
 }
 
+// An hour takes seconds to search: the window stays with the operator
+// meanwhile, shows how far the search got and can stop it. The search reads
+// its own copy: a buffer cleared under it, or the program quitting, leaves
+// nothing dangling.
+TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
+    std::vector<SimulatedPing> truth;
+    SampleBuffer& side = state.store.buffers[3];
+    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), &truth));
+    window->selectBuffer(3);
+    trigger(Cmd::Pings);
+    PingsWindow& w = pingsWindow();
+
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    EXPECT_TRUE(pings().finding()) << "searched on the window thread";
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(status(), "Searching buffer 03 for pings...");
+    EXPECT_FALSE(w.findButton()->isEnabled());
+    EXPECT_TRUE(w.progressBar()->isVisible());
+    EXPECT_TRUE(w.cancelButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return w.progressBar()->value() > 0; })) << "no progress shown";
+    QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(pings().finding());
+    EXPECT_EQ(status(), "Find pings stopped: nothing listed.");
+    EXPECT_FALSE(w.progressBar()->isVisible());
+    EXPECT_FALSE(w.cancelButton()->isVisible());
+    EXPECT_TRUE(w.findButton()->isEnabled());
+    QApplication::processEvents();  // the stopped search's end, posted late, lists nothing
+    EXPECT_EQ(rows(), 0);
+
+    // The buffer cleared under the search: it stops at the next tick.
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    window->clearBuffer(3);
+    pings().onTick();
+    EXPECT_FALSE(pings().finding());
+    EXPECT_EQ(status(), "Find pings stopped: buffer 03 changed while it was searched.");
+
+    // To its end, with another buffer shown meanwhile.
+    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), nullptr));
+    window->selectBuffer(3);
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    window->selectBuffer(0);
+    ASSERT_TRUE(waitFor([&] { return !pings().finding(); }));
+    EXPECT_GE(rows(), static_cast<int>(truth.size()));
+    EXPECT_EQ(status(), QString("Found %1 pings in buffer 03.").arg(rows()));
+    EXPECT_EQ(cell(0, BufferColumn), "03");
+
+    // Quitting halfway.
+    window->selectBuffer(3);
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    ASSERT_TRUE(pings().finding());
+    window->shutdown(0);
+    window.reset();
+}
+
+// The Text column cuts the longest texts: the full one shows as the tooltip,
+// and a row copied (Ctrl+C, or "Copy" in its menu) carries its time, SNR,
+// tone and text.
+TEST_F(PingsWindowTest, ARowsFullTextShowsAsItsTooltipAndItCopies) {
+    auto& model = dynamic_cast<PingLogModel&>(*table().model());
+    LogEntry ping;
+    ping.clockSeconds = 12 * 3600 + 4 * 60 + 7.35;
+    ping.buffer = "Main";
+    ping.snrDb = 12.46;
+    ping.toneHz = 2013.4;
+    ping.text = "QZ3RTW QZ7XK QZ3RTW QZ7XK QZ3RTW QZ7XK 26 26 QZ3RTW QZ7XK QZ3RTW QZ7XK 26 26 QZ3RTW QZ7XK QZ3RTW";
+    model.add(ping);
+    LogEntry decode;
+    decode.kind = LogKind::Decode;
+    decode.clockSeconds = 12 * 3600 + 5 * 60;
+    decode.toneHz = 2000;
+    decode.text = "[CQ]";
+    model.add(decode);
+    trigger(Cmd::Pings);
+    QApplication::processEvents();
+
+    const QModelIndex text = table().model()->index(1, TextColumn);
+    EXPECT_EQ(text.data(Qt::ToolTipRole).toString().toStdString(), ping.text);
+    EXPECT_LT(table().columnViewportPosition(TextColumn) + table().columnWidth(TextColumn),
+              table().fontMetrics().horizontalAdvance(QString::fromStdString(ping.text)))
+        << "the text fits: nothing to show";
+
+    QGuiApplication::clipboard()->clear();
+    table().setCurrentIndex(table().model()->index(1, 0));
+    QTest::keyClick(&table(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "12:04:07.3 12.5 dB 2013 Hz " + ping.text);
+
+    // The menu of the row under the pointer.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu";
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "&Copy");
+        menu->actions()[0]->trigger();
+        menu->close();
+    });
+    const QPoint row0 = table().visualRect(table().model()->index(0, TextColumn)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, row0, table().viewport()->mapToGlobal(row0));
+    QApplication::sendEvent(table().viewport(), &menuEvent);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12:05:00.0 2000 Hz [CQ]");
+}
+
 // Repainting the list lays out every shown row, so the once-a-second look
 // for overwritten pings repaints only when one of them was overwritten.
 TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
@@ -263,7 +380,7 @@ TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
     fillBuffer(side, simulatedPings(3, 10, 13, &truth));
     window->selectBuffer(3);
     trigger(Cmd::Pings);
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     ASSERT_GE(rows(), 3);
 
     struct PaintCounter : QObject {
