@@ -3,6 +3,7 @@
 #include "analysis/pings_window.h"
 #include "app/local_time.h"
 #include "app/main_window.h"
+#include "app/window_place.h"
 #include "buffers/buffer_editing.h"
 #include "view/view_geometry_constants.h"
 #include "view/wave_geometry.h"
@@ -368,30 +369,22 @@ void PingsController::restoreWindow() {
     });
 }
 
-// Where the settings put it while that is on a screen; else beside the
+// Where the settings put it while that fits on a screen; else beside the
 // main window, as far as the screen allows.
 void PingsController::placeWindow() {
     if (placed_) return;
     placed_ = true;
-    const QRect stored(settings_.PingsWindowX, settings_.PingsWindowY, settings_.PingsWindowWidth,
-                       settings_.PingsWindowHeight);
-    if (stored.width() > 0 && stored.height() > 0) {
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(stored)) {
-                window_->setGeometry(stored);
-                return;
-            }
-        }
-    }
-    const QRect beside = main_.frameGeometry();
-    QRect place(QPoint(beside.right() + besideGap, beside.top()), defaultSize);
-    if (const QScreen* screen = main_.screen()) {
-        const QRect room = screen->availableGeometry();
-        place.moveRight(std::min(place.right(), room.right()));
-        place.moveBottom(std::min(place.bottom(), room.bottom()));
-        place.moveTopLeft(QPoint(std::max(place.left(), room.left()), std::max(place.top(), room.top())));
-    }
-    window_->setGeometry(place);
+    const auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(rect(screen->availableGeometry()));
+    const QScreen* mainScreen = main_.screen();
+    const ScreenRect beside = besidePlace(rect(main_.frameGeometry()), defaultSize.width(), defaultSize.height(),
+                                          besideGap, mainScreen ? rect(mainScreen->availableGeometry()) : ScreenRect{});
+    const ScreenRect place =
+        keptPlace({settings_.PingsWindowX, settings_.PingsWindowY, settings_.PingsWindowWidth,
+                   settings_.PingsWindowHeight},
+                  screens, beside);
+    window_->setGeometry(place.x, place.y, place.width, place.height);
     notePlace();
 }
 

@@ -142,6 +142,44 @@ TEST_F(PingsWindowTest, OpensFromToolsAndItsKeyAndComesBackWhereItWas) {
     window.reset();  // before the state it works on
 }
 
+// A place kept from another desktop or scaling, or edited by hand, that does
+// not fit the screen: beside the main window at the window's own size.
+TEST_F(PingsWindowTest, AKeptPlaceThatDoesNotFitOpensBesideTheMainWindow) {
+    const QRect room = window->screen()->availableGeometry();
+    const struct {
+        const char* name;
+        int32_t x, y, width, height;
+    } cases[] = {
+        {"the largest size", 0, 0, INT32_MAX, INT32_MAX},
+        {"two pixels on the screen", room.right() - 1, room.top() + 10, 500, 250},
+    };
+    window->shutdown(0);
+    window.reset();
+    for (const auto& c : cases) {
+        Settings s = startableSettings(dir.path());
+        s.SampleRate = rate;
+        s.PingsWindowOpen = 1;
+        s.PingsWindowX = c.x;
+        s.PingsWindowY = c.y;
+        s.PingsWindowWidth = c.width;
+        s.PingsWindowHeight = c.height;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        AppState again;
+        again.workingDir = dir.path();
+        window = std::make_unique<CMainDlg>(again, prompts, audio);
+        ASSERT_TRUE(start()) << c.name;
+        PingsWindow& w = *window->pings().window();
+        ASSERT_TRUE(waitFor([&] { return w.isVisible(); })) << c.name;
+        EXPECT_EQ(w.size(), QSize(560, 300)) << c.name;
+        EXPECT_TRUE(room.contains(w.geometry())) << c.name;
+        // Right of the main window, pushed back onto the screen where it ends.
+        EXPECT_EQ(w.geometry().right(), std::min(window->frameGeometry().right() + 8 + 560, room.right())) << c.name;
+        EXPECT_EQ(again.settings.PingsWindowWidth, 560) << c.name;
+        window->shutdown(0);
+        window.reset();
+    }
+}
+
 TEST_F(PingsWindowTest, RecordingListsEachPingAndTicksTheViewOverItsStart) {
     std::vector<SimulatedPing> truth;
     const std::vector<int8_t> minute = simulatedPings(3, 8, 11, &truth);
