@@ -124,7 +124,10 @@ void PingTable::keyPressEvent(QKeyEvent* event) {
     if (currentIndex().isValid() && currentIndex().row() != before) emit showRow(currentIndex().row());
 }
 
-PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
+// A window of its own, not a tool window: Qt gives a tool window's keys to
+// its parent's shortcuts too, so Alt+F opened the main window's File menu
+// and Alt+T keyed the transmitter through "&Tune".
+PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent, Qt::Window), model_(model) {
     setObjectName("pingsWindow");
     showCount(0);
     table_ = new PingTable(this);

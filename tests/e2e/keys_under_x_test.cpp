@@ -4,6 +4,7 @@
 // xdotool are there.
 #include "support/startable_settings.h"
 #include "app/settings_file.h"
+#include "support/simulated_pings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,68 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     std::uintmax_t size = 0;
     for (const auto& f : std::filesystem::directory_iterator(dir / "wav")) size = f.file_size();
     EXPECT_GT(size, 46u);
+}
+
+// The Pings window by its key, "Find pings" by its key, and a row clicked
+// with the mouse: it shows its buffer in the main window.
+TEST(KeysUnderX, PingsWindowFindsPingsAndARowClickedShowsItsBuffer) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    ASSERT_EQ(writeSimulation(strongPings(22050, 3, 8, 77), dir / "pings.wav", std::nullopt), "");
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 22050;
+    s.Period = 30;
+    s.FileDir = dir.path().string();
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    ASSERT_TRUE(main) << "the main window did not come up";
+    const auto title = [](const std::string& window) { return run({"xdotool", "getwindowname", window}); };
+    const auto titled = [&](const std::string& window, const std::function<bool(const std::string&)>& holds) {
+        return waitFor([&]() -> std::optional<std::string> {
+            if (holds(title(window))) return title(window);
+            return std::nullopt;
+        });
+    };
+    const auto showsTheFile = [](const std::string& t) { return t.find("pings.wav]") != std::string::npos; };
+
+    // The file into buffer 01, which is then shown.
+    pressIn(*main, {"ctrl+o"});
+    const std::optional<std::string> open = waitFor([] { return windowNamed("^Open$"); });
+    ASSERT_TRUE(open) << "Ctrl+O showed no Open dialog";
+    run({"xdotool", "windowfocus", "--sync", *open});
+    std::this_thread::sleep_for(400ms);
+    run({"xdotool", "type", "--delay", "60", "pings.wav"});
+    pressIn(*open, {"Return"});
+    ASSERT_TRUE(titled(*main, showsTheFile)) << title(*main);
+
+    pressIn(*main, {"ctrl+f"});
+    const std::optional<std::string> pings = waitFor([] { return windowNamed("^Pingvale Pings"); });
+    ASSERT_TRUE(pings) << "Ctrl+F showed no Pings window";
+    // Its keys are its own: Alt+T is not the main window's "&Tune" (nothing
+    // plays into the sink), Alt+F is "&Find pings", not the File menu.
+    pressIn(*pings, {"alt+t"});
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(run({"pactl", "list", "short", "sink-inputs"}), "") << "Alt+T in the Pings window started Tune";
+    pressIn(*pings, {"alt+f"});
+    const std::optional<std::string> counted = titled(*pings, [](const std::string& t) {
+        const size_t at = t.find('(');
+        return at != std::string::npos && std::stoi(t.substr(at + 1)) >= 3;
+    });
+    ASSERT_TRUE(counted) << "Find pings listed too few: " << title(*pings);
+
+    // Back to the main window, which shows the Main Buffer.
+    pressIn(*pings, {"Escape"});
+    pressIn(*main, {"Escape"});
+    ASSERT_TRUE(titled(*main, [](const std::string& t) { return t.find('[') == std::string::npos; })) << title(*main);
+
+    // A click in the list's rows, below its header; the window comes up
+    // from under the main window first.
+    run({"xdotool", "windowraise", *pings});
+    std::this_thread::sleep_for(400ms);
+    run({"xdotool", "mousemove", "--window", *pings, "60", "60", "click", "1"});
+    EXPECT_TRUE(titled(*main, showsTheFile)) << "the row's buffer was not shown: " << title(*main);
 }
 
 // A desktop logout sends SIGTERM: the call being typed is saved, the lock
