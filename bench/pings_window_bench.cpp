@@ -1,8 +1,11 @@
-// The ticks over the wave view at every composition, with the whole loop in
-// view, as the Pings list grows to its cap. Two sessions: a long live search
-// in a 60 s Main Buffer at 22050 Hz, where the capture has gone over all
-// but the last minute's pings, and a "Find pings" in a long side buffer,
-// whose pings the buffer all still holds.
+// What the Pings window costs the window thread. The ticks over the wave
+// view at every composition, with the whole loop in view, as the list grows
+// to its cap: a long live search in a 60 s Main Buffer at 22050 Hz, where the
+// capture has gone over all but the last minute's pings, and a "Find pings"
+// in a long side buffer, whose pings the buffer all still holds. And the
+// click on "Find pings" in an hour's buffer: the copy the search works on
+// and the start of its thread (the search itself runs beside the window).
+#include "analysis/ping_find_job.h"
 #include "analysis/ping_log.h"
 #include "view/view_geometry_constants.h"
 
@@ -78,8 +81,21 @@ void SearchedHour(benchmark::State& state) {
     state.counters["ticks"] = static_cast<double>(ticks);
 }
 
+void FindPingsClick(benchmark::State& state) {
+    BufferStore store;
+    const SampleBuffer& hour = fillNoise(store, 3, static_cast<int32_t>(state.range(0)) * rate);
+    for (auto _ : state) {
+        std::vector<int8_t> samples(hour.data.get(), hour.data.get() + hour.length);
+        PingFindJob job(std::move(samples), {rate, 2000, 2000}, {});
+        state.PauseTiming();
+        job.stop();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(FindPingsClick)->Arg(60)->Arg(3600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LiveSession)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchedHour)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
