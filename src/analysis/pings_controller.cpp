@@ -9,7 +9,6 @@
 #include "view/wave_geometry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
