@@ -345,8 +345,9 @@ TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
     EXPECT_FALSE(pings().finding());
     EXPECT_EQ(status(), "Find pings stopped: buffer 03 changed while it was searched.");
 
-    // To its end, with another buffer shown meanwhile.
-    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), nullptr));
+    // To its end, with another buffer shown meanwhile: a shorter buffer, as
+    // a sanitizer's build searches ten times slower.
+    fillBuffer(side, simulate(strongPings(rate, 4, 30, 14), &truth));
     window->selectBuffer(3);
     QTest::mouseClick(w.findButton(), Qt::LeftButton);
     window->selectBuffer(0);
@@ -356,6 +357,7 @@ TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
     EXPECT_EQ(cell(0, BufferColumn), "03");
 
     // Quitting halfway.
+    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), nullptr));
     window->selectBuffer(3);
     QTest::mouseClick(w.findButton(), Qt::LeftButton);
     ASSERT_TRUE(pings().finding());
