@@ -4,6 +4,7 @@
 #include "app/clock_health_watch.h"
 #include "app/main_window.h"
 #include "app/second_boundary_timer.h"
+#include "view/band_controller.h"
 #include "view/clock_render.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ void CMainDlg::onMainTimer() {
     if (shutDown_) return;  // a scheduled command may have ended the program
     pings_->onTick();
     updateViewOnTick();
+    view_.band->onTick();
 
     reapplyMixerLevels();
     if (shutDown_) return;

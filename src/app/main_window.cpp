@@ -7,6 +7,8 @@
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
 #include "transmit/rig_controller.h"
+#include "view/band_controller.h"
+#include "view/client_area.h"
 #include "view/control_states.h"
 #include "view/window_title.h"
 
@@ -26,8 +28,8 @@
 CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent)
     : QMainWindow(parent), state_(state), modal_(prompts), prompts_(modal_), audio_(audio) {
     setWindowIcon(programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     rig_ = new RigController(this);
     buildControls();
     clockHealth_ = new ClockHealthWatch(*clockPanel_);
@@ -52,7 +54,15 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectKeyCommands();
     connectMixerCommands();
     pings_ = std::make_unique<PingsController>(*this);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Beside the designed controls; the window fits the screen and may be resized.
+    auto* client = static_cast<ClientArea*>(centralWidget());
+    view_.band = new BandController(*this, client->area());
+    view_.band->setParent(this);
+    client->setBeside(view_.band->panel());
+    client->setStretchy(waveView_);
+    client->rememberDesign();
+    client->fitWindow();
+    connect(view_.band, &BandController::designWidthChanged, this, [client] { client->fitWindow(); });
 }
 
 CMainDlg::~CMainDlg() = default;

@@ -103,10 +103,10 @@ std::vector<ControlSpec> controlTable() {
 }  // namespace
 
 void CMainDlg::buildControls() {
-    auto* client = new ClientArea(*this, layers_.stripLayer);
-    client->setFixedSize(632, 433);
+    auto* clientArea = new ClientArea(*this, layers_.stripLayer);
+    setCentralWidget(clientArea);
+    QWidget* client = clientArea->area();
     client->setFont(dialogFont());
-    setCentralWidget(client);
 
     waveView_ = new LayerView(client, layers_.viewLayer, &layers_.decodeOverlay);
     waveView_->setGeometry(viewLeft, viewTop, viewWidth, viewHeight);

@@ -2,6 +2,8 @@
 // the window shows them and keeps the panel's texts and scroll bars.
 #include "analysis/pings_controller.h"
 #include "app/main_window.h"
+#include "view/band_controller.h"
+#include "view/client_area.h"
 #include "view/panel_texts.h"
 #include "view/request_scroll_bar.h"
 #include "view/wave_geometry.h"
@@ -30,6 +32,7 @@ void CMainDlg::drawWave() {
         drawWaveLayer(layers_.waveLayer, store.active(), state_.settings.PixelDensity, view_.brushes,
                       waveStyleOf(state_.settings));
     }
+    if (view_.band) view_.band->bufferDrawn();
     composeView();
 }
 
@@ -40,7 +43,7 @@ void CMainDlg::composeView(bool allThumbnails) {
     if (state_.PlayState != 0 && store.hasActive()) {
         setLabel(Ctl::PosLabel, positionText(state_.PlayShownPos, store.active().length));
     }
-    centralWidget()->update(0, stripTop, stripWidth, stripHeight);
+    static_cast<ClientArea*>(centralWidget())->updateStrip();
     waveView_->update();
 }
 

@@ -3,8 +3,11 @@
 #include "view/view_style.h"
 #include "view/wave_render.h"
 
+class BandController;
+
 // What the main window keeps for its wave view between commands.
 struct WaveViewState {
+    BandController* band = nullptr;  // the waterfall and level meter beside the view; a child of the window
     ViewBrushes brushes;
     ViewFonts fonts;
     ViewTickState tick;
