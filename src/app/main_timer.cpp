@@ -4,6 +4,7 @@
 #include "app/clock_health_watch.h"
 #include "app/main_window.h"
 #include "app/second_boundary_timer.h"
+#include "transmit/period_scheduler.h"
 #include "view/band_controller.h"
 #include "view/clock_render.h"
 
@@ -12,6 +13,12 @@
 
 namespace {
 constexpr int mainTimerMs = 100;
+
+// The transmitter is keyed while a text or the tune tone goes out.
+bool keyed(const AppState& state) {
+    const int32_t tx = state.TxState;
+    return (tx >= 1 && tx <= 6) || tx == 10;
+}
 }
 
 void CMainDlg::startMainTimer() {
@@ -60,6 +67,8 @@ void CMainDlg::onMainTimer() {
     if (shutDown_) return;
     secondTick(1);
     if (shutDown_) return;  // a scheduled command may have ended the program
+    if (keyed(state_) != view_.clockKeyed) secondTick(0);  // "TX" shows at once
+    if (shutDown_) return;
     pings_->onTick();
     updateViewOnTick();
     view_.band->onTick();
@@ -80,7 +89,15 @@ void CMainDlg::secondTick(int fromTimer) {
         reapplyMixerLevels();
         if (shutDown_) return;
     }
-    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning());
+    const Settings& s = state_.settings;
+    view_.clockKeyed = keyed(state_);
+    const PeriodProgress progress =
+        periodProgress(now.minute, now.second, s.Period, s.AutoPeriod == 1,
+                       state_.StartFirstState, state_.AutoSendIndex,
+                       view_.clockKeyed);
+    const ClockPeriodShown period{true,          progress.secondsLeft, progress.length, progress.transmit,
+                                  view_.clockKeyed, s.ClockUtc == 1};
+    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning(), period);
     clockPanel_->update();
     lastClockSecond_ = now.second;
     reapplyMixerLevels();

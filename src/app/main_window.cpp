@@ -28,6 +28,8 @@
 CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent)
     : QMainWindow(parent), state_(state), modal_(prompts), prompts_(modal_), audio_(audio) {
     setWindowIcon(programIcon());
+    // The clock, the scheduler's periods and the Pings list keep one time: local, or UTC by the setting.
+    clock_ = [this] { return state_.settings.ClockUtc == 1 ? currentUtcTime() : currentLocalTime(); };
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     rig_ = new RigController(this);

@@ -102,8 +102,16 @@ void BandController::chooseFrequency(double hz) {
     main_.returnFocus();
 }
 
+void BandController::recordingStopped() { mainNewest_ = main_.state().CaptureWritePos; }
+
 void BandController::onTick() {
-    const Settings& s = main_.state().settings;
+    const AppState& state = main_.state();
+    const Settings& s = state.settings;
+    if (state.RecordState == 1) {
+        mainNewest_ = state.CaptureWritePos;
+    } else if (meterRecording_ && mainNewest_ > state.store.main().length - s.SampleRate / 2) {
+        mainNewest_ = state.store.main().length;  // ended by itself at the buffer's end
+    }
     if ((s.WaterfallShown != 0) != panel_->waterfallShown() ||
         panel_->zoomButton()->isChecked() != (s.WaterfallZoom != 0) ||
         panel_->contrastSlider()->value() != s.WaterfallContrast) {
@@ -267,7 +275,9 @@ int32_t BandController::topRowNow() const {
     const WaterfallGrid& g = rows_.grid();
     if (g.rows == 0) return -1;
     if (source_.index != mainBufferIndex) return g.rows - 1;
-    const int32_t pos = std::clamp<int32_t>(main_.state().CaptureWritePos, 0, g.length);
+    const AppState& state = main_.state();
+    const int32_t pos = std::clamp<int32_t>(state.RecordState == 1 ? state.CaptureWritePos.load() : mainNewest_, 0,
+                                            g.length);
     return (g.rowOf(pos) - 1 + g.rows) % g.rows;
 }
 

@@ -31,6 +31,9 @@ public:
     // The wave view was drawn in full: the shown buffer, or its samples,
     // may have changed.
     void bufferDrawn() { checkSamples_ = true; }
+    // The recording stops; the capture's place still stands where it ended,
+    // the newest sample of the Main Buffer.
+    void recordingStopped();
 
     // A frequency chosen on the waterfall becomes DecodeFreq, within the
     // Decode settings' limits; the finder follows at once.
@@ -75,6 +78,7 @@ private:
     WaterfallPicture picture_;
     Source source_;
     int32_t fedTo_ = 0;        // Main Buffer place up to which rows are computed while recording
+    int32_t mainNewest_ = 0;   // where the last recording into the Main Buffer stood
     uint64_t sum_ = 0;         // of the samples the rows were computed from
     bool checkSamples_ = false;
     double rangeDb_ = 0;

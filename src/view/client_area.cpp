@@ -124,8 +124,8 @@ QSize ClientArea::designedSize() const { return area_->designedSize(); }
 void ClientArea::fitWindow() {
     area_->setMinimumSize(designedSize());
     updateGeometry();
-    const int menu = window_.height() - height();
-    QSize wanted = designedSize() + QSize(0, std::max(menu, 0));
+    const int menu = window_.menuWidget() ? window_.menuWidget()->sizeHint().height() : 0;
+    QSize wanted = designedSize() + QSize(0, menu);
     if (const QScreen* screen = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen()) {
         const QSize frame = window_.frameGeometry().size() - window_.size();
         wanted = wanted.boundedTo(screen->availableGeometry().size() - frame);

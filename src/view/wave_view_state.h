@@ -11,6 +11,7 @@ struct WaveViewState {
     ViewBrushes brushes;
     ViewFonts fonts;
     ViewTickState tick;
+    bool clockKeyed = false;  // the clock panel shows the transmitter keyed
     bool dragActive = false;  // a press in the view is being followed
     int lastMouseX = -1;      // window x last acted on; -1 right after a press
 };
