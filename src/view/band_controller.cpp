@@ -104,6 +104,15 @@ void BandController::chooseFrequency(double hz) {
 
 void BandController::recordingStopped() { mainNewest_ = main_.state().CaptureWritePos; }
 
+void BandController::followSettings() {
+    const Settings& s = main_.state().settings;
+    if ((s.WaterfallShown != 0) != panel_->waterfallShown() ||
+        panel_->zoomButton()->isChecked() != (s.WaterfallZoom != 0) ||
+        panel_->contrastSlider()->value() != s.WaterfallContrast) {
+        settingsChanged();
+    }
+}
+
 void BandController::onTick() {
     const AppState& state = main_.state();
     const Settings& s = state.settings;
@@ -112,11 +121,7 @@ void BandController::onTick() {
     } else if (meterRecording_ && mainNewest_ > state.store.main().length - s.SampleRate / 2) {
         mainNewest_ = state.store.main().length;  // ended by itself at the buffer's end
     }
-    if ((s.WaterfallShown != 0) != panel_->waterfallShown() ||
-        panel_->zoomButton()->isChecked() != (s.WaterfallZoom != 0) ||
-        panel_->contrastSlider()->value() != s.WaterfallContrast) {
-        settingsChanged();
-    }
+    followSettings();
     tickMeter();
     tickWaterfall();
 }
@@ -127,7 +132,7 @@ void BandController::tickMeter() {
     const int32_t to = state.CaptureWritePos;
     if (recording && !meterRecording_) {
         watch_.restart();
-        meterFrom_ = to;
+        meterFrom_ = 0;  // every recording writes from the Main Buffer's start
         meterShown_ = {};
         meterShown_.live = true;
         ticksSincePeak_ = holdTicks;

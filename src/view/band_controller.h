@@ -40,7 +40,9 @@ public:
     void chooseFrequency(double hz);
     // Tools, "Waterfall": shown or hidden, kept in the settings.
     void showWaterfall(bool shown);
-    // The settings were read again (start, Options, a cancelled dialog).
+    // The settings were read again (start, Options, a cancelled dialog):
+    // the panel shows what they say.
+    void followSettings();
     void settingsChanged();
 
     const WaterfallPicture& picture() const { return picture_; }

@@ -68,6 +68,7 @@ void CMainDlg::syncViewScrollBar() {
 }
 
 void CMainDlg::refreshPanel() {
+    if (view_.band) view_.band->followSettings();
     for (Ctl id : {Ctl::PlaySpeedSlider, Ctl::PlayToneSlider, Ctl::RecVolSlider, Ctl::VolSlider,
                    Ctl::TxSpeedSlider, Ctl::DecodeSpeedSlider, Ctl::TxToneSlider}) {
         showSlider(id);

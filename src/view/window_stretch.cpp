@@ -27,17 +27,13 @@ QRect stretchedRect(const QRect& designed, const WindowStretch& s, StretchKind k
 }
 
 QPoint designedPoint(const QPoint& shown, const WindowStretch& s) {
-    int x = shown.x();
-    int y = shown.y();
-    if (x >= viewRight + s.dx) {
-        x -= s.dx;
-    } else if (x > viewLeft) {
-        x = scaledBack(x, viewLeft, viewWidth, s.dx);
-    }
-    if (y >= viewBottom + s.dy) {
-        y -= s.dy;
-    } else if (y > viewTop) {
-        y = scaledBack(y, viewTop, viewHeight, s.dy);
-    }
-    return {x, y};
+    const int x = shown.x();
+    const int y = shown.y();
+    // The rows of the view (and of the zoom bar right of it), the columns of
+    // the view: both scaled back inside it; beyond them, moved back.
+    const bool viewRows = y > viewTop && y < viewBottom + s.dy;
+    const bool viewColumns = x > viewLeft && x < viewRight + s.dx;
+    const int dx = x >= viewRight + s.dx ? x - s.dx : viewColumns && viewRows ? scaledBack(x, viewLeft, viewWidth, s.dx) : x;
+    const int dy = y >= viewBottom + s.dy ? y - s.dy : viewRows && x > viewLeft ? scaledBack(y, viewTop, viewHeight, s.dy) : y;
+    return {dx, dy};
 }
