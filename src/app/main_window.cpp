@@ -3,6 +3,7 @@
 #include "analysis/pings_controller.h"
 #include "app/about_dialog.h"
 #include "app/clock_health_watch.h"
+#include "app/control_tips.h"
 #include "app/start_first.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
@@ -55,6 +56,7 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectEditingCommands();
     connectKeyCommands();
     connectMixerCommands();
+    setControlTips(*this);
     pings_ = std::make_unique<PingsController>(*this);
     // Beside the designed controls; the window fits the screen and may be resized.
     auto* client = static_cast<ClientArea*>(centralWidget());
