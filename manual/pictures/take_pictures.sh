@@ -70,10 +70,20 @@ xdotool key ctrl+f
 sleep 2
 "$SIM" practice.wav --text "QZ3RTW QZ7XK <" --seconds 25 --pings 7 --snr-min 8 --snr-max 20 \
   --decay-min 80 --decay-max 300 --seed 16 >/dev/null
+menu=$(($(xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p') - 433))
 click 26 71  # Record
-paplay --device=radio practice.wav
+paplay --device=radio practice.wav & player=$!
+sleep 12
+# The level meter beside the wave view while the pings come in.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "530x235+$((X + 165))+$((Y + menu + 20))" +repage "$OUT/level-meter.png"
+wait $player
 sleep 1
 click 26 71  # Record again: stop
+# The waterfall of what was recorded, with the listed pings framed.
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "330x$((menu + 433))+$((X + 684))+$Y" +repage "$OUT/waterfall.png"
 pings=$(xdotool search --onlyvisible --name 'Pingvale Pings' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$pings")"
 px=$X; py=$Y; pw=$WIDTH; ph=$HEIGHT
