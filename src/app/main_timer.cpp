@@ -8,6 +8,7 @@
 #include "view/band_controller.h"
 #include "view/clock_render.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -91,13 +92,13 @@ void CMainDlg::secondTick(int fromTimer) {
     }
     const Settings& s = state_.settings;
     view_.clockKeyed = keyed(state_);
-    const PeriodProgress progress =
-        periodProgress(now.minute, now.second, s.Period, s.AutoPeriod == 1,
-                       state_.StartFirstState, state_.AutoSendIndex,
-                       view_.clockKeyed);
-    const ClockPeriodShown period{true,          progress.secondsLeft, progress.length, progress.transmit,
-                                  view_.clockKeyed, s.ClockUtc == 1};
-    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning(), period);
+    const PeriodProgress progress = periodProgress(now.minute, now.second, s.Period, s.AutoPeriod == 1,
+                                                   state_.StartFirstState, state_.AutoSendIndex, view_.clockKeyed);
+    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning(), s.ClockUtc == 1);
+    drawClockPeriod(layers_.clockOverlay,
+                    {true, progress.secondsLeft, progress.length, progress.transmit, view_.clockKeyed}, view_.brushes,
+                    view_.fonts);
+    if (view_.clockUtc && view_.clockUtc->isChecked() != (s.ClockUtc == 1)) view_.clockUtc->setChecked(s.ClockUtc == 1);
     clockPanel_->update();
     lastClockSecond_ = now.second;
     reapplyMixerLevels();

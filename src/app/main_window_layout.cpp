@@ -110,7 +110,7 @@ void CMainDlg::buildControls() {
 
     waveView_ = new LayerView(client, layers_.viewLayer, &layers_.decodeOverlay);
     waveView_->setGeometry(viewLeft, viewTop, viewWidth, viewHeight);
-    clockPanel_ = new LayerView(client, layers_.clockLayer);
+    clockPanel_ = new LayerView(client, layers_.clockLayer, &layers_.clockOverlay);
     clockPanel_->setGeometry(clockLeft, clockTop, clockWidth, clockShownHeight);
 
     std::map<std::string, QWidget*> captions;

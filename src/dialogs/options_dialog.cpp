@@ -31,7 +31,6 @@ enum Id {
     ReverseAudioCheck = 1098,
     MuteOnExitCheck = 1116,
     EnvelopeCheck = 1120,
-    ClockUtcCheck = 1121,
 };
 
 // A drop-down list's own height; the resource's height is that of its list.
@@ -76,7 +75,6 @@ const ControlSpec controlTable[] = {
     {SetForNa, ControlKind::Button, "Set for NA", 217, 142, 50, 14},
     {MuteOnExitCheck, ControlKind::Check, "Mute RecVol on exit", 55, 144, 93, 15},
     {EnvelopeCheck, ControlKind::Check, "Envelope", 54, 164, 51, 10},
-    {ClockUtcCheck, ControlKind::Check, "Clock in UTC", 54, 180, 60, 10},
     {ctl(RadioCtl::OpenRadio), ControlKind::Button, "Radio...", 166, 162, 50, 14},
     {1, ControlKind::Button, "OK", 75, 206, 50, 14},
     {2, ControlKind::Button, "Cancel", 157, 206, 50, 14},
@@ -112,7 +110,6 @@ COptionsDlg::COptionsDlg(AppState& state, Prompts& prompts, const std::filesyste
     check(LoopRecordingCheck)->setChecked(s.LoopRecording == 1);
     check(MuteOnExitCheck)->setChecked(s.MuteOnExit == 1);
     check(EnvelopeCheck)->setChecked(s.Envelope == 1);
-    check(ClockUtcCheck)->setChecked(s.ClockUtc == 1);
     bool templatesUsable = true;
     for (int i = 0; i < 6; ++i) {
         edit(Template1 + i)->setText(QString::fromStdString(s.TX[i]));
@@ -193,7 +190,6 @@ OptionsForm COptionsDlg::form() const {
     f.loopRecording = check(LoopRecordingCheck)->isChecked();
     f.muteOnExit = check(MuteOnExitCheck)->isChecked();
     f.envelope = check(EnvelopeCheck)->isChecked();
-    f.clockUtc = check(ClockUtcCheck)->isChecked();
     for (int i = 0; i < 6; ++i) f.templates[i] = text(edit(Template1 + i));
     return f;
 }

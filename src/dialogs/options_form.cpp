@@ -22,7 +22,6 @@ OptionsForm optionsFormOf(const Settings& s) {
     f.loopRecording = s.LoopRecording == 1;
     f.muteOnExit = s.MuteOnExit == 1;
     f.envelope = s.Envelope == 1;
-    f.clockUtc = s.ClockUtc == 1;
     for (int i = 0; i < 6; ++i) f.templates[i] = s.TX[i];
     return f;
 }
@@ -64,7 +63,6 @@ std::string applyOptionsForm(const OptionsForm& form, Settings& s) {
     s.TXPort = form.txPort.substr(0, optionsPortChars);
     s.QuickView = form.quickView ? 1 : 0;
     s.Envelope = form.envelope ? 1 : 0;
-    s.ClockUtc = form.clockUtc ? 1 : 0;
     const SettingRange periods = periodRangeAt(s.SampleRate);
     if (!storeWithin(s.Period, form.period, periods)) return periodRangeMessage(periods, s.SampleRate);
 

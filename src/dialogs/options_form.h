@@ -19,7 +19,6 @@ struct OptionsForm {
     bool loopRecording = false;
     bool muteOnExit = false;
     bool envelope = false;  // the wave view's columns drawn whole
-    bool clockUtc = false;  // the clock and the periods in UTC
     std::array<std::string, 6> templates;
 };
 

@@ -21,7 +21,13 @@ struct LineInfo {
 
 class PulseMixer : public Mixer {
 public:
-    ~PulseMixer() override { disconnect(); }
+    ~PulseMixer() override {
+        disconnect();
+        if (loop_) {
+            pa_threaded_mainloop_stop(loop_);
+            pa_threaded_mainloop_free(loop_);
+        }
+    }
 
     std::vector<std::string> deviceNames() override { return {"default"}; }
     std::vector<std::string> deviceIds() override { return {"default"}; }
@@ -130,26 +136,32 @@ private:
         return connect();
     }
 
+    // The loop thread is started once; a context is made for every
+    // connection, since one that failed cannot connect again.
     bool connect() {
-        loop_ = pa_threaded_mainloop_new();
-        if (!loop_) return false;
-        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Pingvale mixer");
-        if (!context_) {
-            disconnect();
-            return false;
-        }
-        pa_context_set_state_callback(context_, &PulseMixer::stateChanged, this);
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-            pa_threaded_mainloop_start(loop_) < 0) {
-            disconnect();
-            return false;
+        if (!loop_) {
+            loop_ = pa_threaded_mainloop_new();
+            if (!loop_) return false;
+            if (pa_threaded_mainloop_start(loop_) < 0) {
+                pa_threaded_mainloop_free(loop_);
+                loop_ = nullptr;
+                return false;
+            }
         }
         pa_threaded_mainloop_lock(loop_);
-        pa_context_state_t state;
-        while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
-            pa_threaded_mainloop_wait(loop_);
+        context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Pingvale mixer");
+        bool ready = false;
+        if (context_) {
+            pa_context_set_state_callback(context_, &PulseMixer::stateChanged, this);
+            if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+                pa_context_state_t state;
+                while ((state = pa_context_get_state(context_)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
+                    pa_threaded_mainloop_wait(loop_);
+                ready = state == PA_CONTEXT_READY;
+            }
+        }
         pa_threaded_mainloop_unlock(loop_);
-        if (state != PA_CONTEXT_READY) {
+        if (!ready) {
             disconnect();
             return false;
         }
@@ -158,16 +170,13 @@ private:
     }
 
     void disconnect() {
-        if (loop_) pa_threaded_mainloop_stop(loop_);
-        if (context_) {
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-            context_ = nullptr;
-        }
-        if (loop_) {
-            pa_threaded_mainloop_free(loop_);
-            loop_ = nullptr;
-        }
+        if (!loop_ || !context_) return;
+        pa_threaded_mainloop_lock(loop_);
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        context_ = nullptr;
+        pa_threaded_mainloop_unlock(loop_);
     }
 
     static void stateChanged(pa_context*, void* me) {
@@ -215,10 +224,18 @@ public:
     bool setSwitch(const MixerTarget& t, bool on) override { return of(t.device).setSwitch(t, on); }
 
 private:
-    Mixer& of(int device) { return device == 0 && server_->reachable(0) ? *server_ : *alsa_; }
+    // Once the server has answered, "default" stays its mixer: while it is
+    // away for a restart the device is unreachable, never ALSA's plugin on
+    // another scale.
+    Mixer& of(int device) {
+        if (device != 0) return *alsa_;
+        if (server_->reachable(0)) serverSeen_ = true;
+        return serverSeen_ ? *server_ : *alsa_;
+    }
 
     std::shared_ptr<Mixer> alsa_;
     std::shared_ptr<Mixer> server_;
+    bool serverSeen_ = false;
 };
 
 }  // namespace

@@ -54,7 +54,6 @@ BandController::BandController(CMainDlg& main, QWidget* area) : QObject(nullptr)
     });
     if (QAction* pings = main.menuCommand(Cmd::Pings)) {
         if (auto* tools = qobject_cast<QMenu*>(pings->parent())) {
-            tools->addSeparator();
             toggle_ = tools->addAction("Waterfall");
             toggle_->setObjectName("waterfallToggle");
             toggle_->setCheckable(true);

@@ -50,14 +50,14 @@ void drawPeriod(QPainter& p, int width, const ClockPeriodShown& period, const Vi
 }  // namespace
 
 void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes& brushes, const ViewFonts& fonts,
-                    bool clockWarning, const ClockPeriodShown& period) {
+                    bool clockWarning, bool utc) {
     clockLayer.fill(brushes.clockBk);
     QPainter p(&clockLayer);
     p.setPen(QColor::fromRgb(brushes.clockDate));
     p.setFont(fonts.clockSmall);
     p.drawText(QRect(326, 12, 107, 48), Qt::AlignHCenter | Qt::AlignTop, shortDate(now));
     p.drawText(QRect(326, 33, 107, 27), Qt::AlignHCenter | Qt::AlignTop,
-               QString::fromStdString(weekdayText(now.weekday)) + (period.utc ? " UTC" : ""));
+               QString::fromStdString(weekdayText(now.weekday)) + (utc ? " UTC" : ""));
     p.setPen(QColor::fromRgb(clockWarning ? clockWarningColor : brushes.clockTime));
     p.setFont(fonts.clockLarge);
     p.drawText(QRect(15, 3, 436, 57), Qt::AlignLeft | Qt::AlignTop,
@@ -69,5 +69,11 @@ void drawClockPanel(QImage& clockLayer, const LocalTime& now, const ViewBrushes&
         p.setFont(note);
         p.drawText(QRect(17, 0, 300, warningNotePixels + 2), Qt::AlignLeft | Qt::AlignTop, clockWarningText);
     }
-    drawPeriod(p, clockLayer.width(), period, brushes, fonts);
+}
+
+void drawClockPeriod(QImage& overlay, const ClockPeriodShown& period, const ViewBrushes& brushes,
+                     const ViewFonts& fonts) {
+    overlay.fill(Qt::transparent);
+    QPainter p(&overlay);
+    drawPeriod(p, overlay.width(), period, brushes, fonts);
 }

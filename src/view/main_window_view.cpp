@@ -18,6 +18,7 @@ void CMainDlg::createViewSurfaces() {
     layers_.viewLayer.fill(Qt::black);
     layers_.stripLayer.fill(Qt::transparent);
     layers_.clockLayer.fill(Qt::black);
+    layers_.clockOverlay.fill(Qt::transparent);
     for (Ctl id : {Ctl::PlaySpeedLabel, Ctl::PlayToneLabel, Ctl::DecodeSpeedLabel, Ctl::TxSpeedLabel,
                    Ctl::TxToneLabel, Ctl::MyCall, Ctl::ToRadio, Ctl::Report}) {
         control(id)->setFont(view_.fonts.label);

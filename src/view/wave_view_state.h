@@ -4,6 +4,7 @@
 #include "view/wave_render.h"
 
 class BandController;
+class QAction;
 
 // What the main window keeps for its wave view between commands.
 struct WaveViewState {
@@ -11,7 +12,8 @@ struct WaveViewState {
     ViewBrushes brushes;
     ViewFonts fonts;
     ViewTickState tick;
-    bool clockKeyed = false;  // the clock panel shows the transmitter keyed
+    bool clockKeyed = false;     // the clock panel shows the transmitter keyed
+    QAction* clockUtc = nullptr;  // Tools, "Clock in UTC"
     bool dragActive = false;  // a press in the view is being followed
     int lastMouseX = -1;      // window x last acted on; -1 right after a press
 };

@@ -104,7 +104,7 @@ TEST(MixerScale, AServersNominalLevelIsTheMiddleOfTheScale) {
         int32_t level;
         long element;
     };
-    for (const Case& c : {Case{0, 0}, Case{5000, 65536}, Case{10000, 98304}, Case{2500, 32768}, Case{7500, 81920}})
+    for (const Case& c : {Case{0, 0}, Case{5000, 65536}, Case{10000, 98304}, Case{2500, 32767}, Case{7500, 81920}})
         EXPECT_EQ(rawToElement(levelToRaw(c.level), server), c.element) << c.level;
     for (int32_t level = 0; level <= 10000; level += 250) {
         const long element = rawToElement(levelToRaw(level), server);

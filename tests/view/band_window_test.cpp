@@ -2,6 +2,7 @@
 #include "support/main_window_fixture.h"
 #include "view/band_controller.h"
 #include "view/band_panel.h"
+#include "view/clock_render.h"
 #include "view/waterfall_widget.h"
 
 #include <QAction>
@@ -115,6 +116,55 @@ TEST_F(BandWindowTest, TheMeterReadsTheCaptureWhileRecording) {
     click(Ctl::Record);
     band->onTick();
     EXPECT_FALSE(band->meterShown().live);
+}
+
+}  // namespace
+
+namespace {
+
+class ClockPeriodTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        window->setClockSource([this] { return now; });
+        ASSERT_TRUE(start());
+    }
+    // Pixels of `colour` in a stretch of the overlay.
+    int count(QRect where, QRgb colour) const {
+        const QImage& o = window->layers().clockOverlay;
+        int n = 0;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x) n += (o.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        return n;
+    }
+    LocalTime now{2026, 12, 13, 12, 4, 45, 0, 0};
+};
+
+TEST_F(ClockPeriodTest, TheBarShowsThePeriodsPartPassedAndTxCoversTheDateWhileKeyed) {
+    state.settings.Period = 60;
+    window->secondTick(0);
+    // 45 of 60 s passed: three quarters of the bar, green (a receive period).
+    const int bar = count(QRect(0, 56, 451, 1), 0xFF30B040);
+    EXPECT_NEAR(bar, 451 * 45 / 60, 2);
+    EXPECT_EQ(count(QRect(330, 5, 100, 40), keyedColor), 0) << "no TX while not keyed";
+
+    state.TxState = 10;  // tuning: the transmitter is keyed
+    window->onMainTimer();
+    EXPECT_GT(count(QRect(330, 5, 100, 40), keyedColor), 2000) << "a red TX where the date was";
+    state.TxState = 0;
+    window->onMainTimer();
+    EXPECT_EQ(count(QRect(330, 5, 100, 40), keyedColor), 0);
+    window->stopMainTimer();
+}
+
+TEST_F(ClockPeriodTest, ClockInUtcIsAToolsItemKeptInTheSettings) {
+    auto* utc = window->findChild<QAction*>("clockUtc");
+    ASSERT_NE(utc, nullptr);
+    EXPECT_FALSE(utc->isChecked());
+    utc->trigger();
+    EXPECT_EQ(state.settings.ClockUtc, 1);
+    state.settings.ClockUtc = 0;  // as a cancelled dialog reads the file back
+    window->secondTick(0);
+    EXPECT_FALSE(utc->isChecked());
 }
 
 }  // namespace
