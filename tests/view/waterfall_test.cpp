@@ -203,6 +203,9 @@ TEST(WindowStretch, TheWaveViewTakesTheRoomAndTheRestMoves) {
              Case{{348, 216, 268, 14}, StretchKind::Across, {348, 266, 368, 14}},  // the view scroll bar below
              Case{{563, 333, 45, 76}, StretchKind::Fixed, {563, 383, 45, 76}},     // Send Stop
              Case{{0, 41, 53, 23}, StretchKind::Fixed, {0, 41, 53, 23}},           // Record
+             Case{{0, 182, 54, 16}, StretchKind::Fixed, {0, 182, 54, 16}},         // Zoom off
+             Case{{1, 198, 70, 13}, StretchKind::Fixed, {1, 248, 70, 13}},         // "Copy to buffer:"
+             Case{{0, 212, 15, 16}, StretchKind::Fixed, {0, 262, 15, 16}},         // with its buttons
          }) {
         EXPECT_EQ(stretchedRect(c.designed, none, c.kind), c.designed);
         EXPECT_EQ(stretchedRect(c.designed, more, c.kind), c.stretched);
@@ -211,6 +214,7 @@ TEST(WindowStretch, TheWaveViewTakesTheRoomAndTheRestMoves) {
         EXPECT_EQ(designedPoint(p, none), p);
     EXPECT_EQ(designedPoint({715, 40 + 223}, more), QPoint(615, 213)) << "right of the view, at its foot";
     EXPECT_EQ(designedPoint({100, 150}, more), QPoint(100, 150)) << "left of the view";
+    EXPECT_EQ(designedPoint({100, 300}, more), QPoint(100, 250)) << "left of the view, below the gap";
     EXPECT_EQ(designedPoint({170 + 545 / 2, 40 + 223 / 2}, more), QPoint(170 + 222, 40 + 86)) << "its middle";
     EXPECT_EQ(designedPoint({563, 383}, more), QPoint(563, 333)) << "below it";
 }
