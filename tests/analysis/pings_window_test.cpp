@@ -316,7 +316,14 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
 TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
     std::vector<SimulatedPing> truth;
     SampleBuffer& side = state.store.buffers[3];
-    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), &truth));
+    // Half an hour of noise: seconds to search, whatever else the machine does.
+    const auto halfAnHour = [&side] {
+        std::vector<int8_t> noise(static_cast<size_t>(1800 * rate));
+        uint32_t x = 1;
+        for (int8_t& v : noise) v = static_cast<int8_t>((x = x * 1664525 + 1013904223) >> 27) - 16;
+        fillBuffer(side, noise);
+    };
+    halfAnHour();
     window->selectBuffer(3);
     trigger(Cmd::Pings);
     PingsWindow& w = pingsWindow();
@@ -328,7 +335,11 @@ TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
     EXPECT_FALSE(w.findButton()->isEnabled());
     EXPECT_TRUE(w.progressBar()->isVisible());
     EXPECT_TRUE(w.cancelButton()->isVisible());
-    ASSERT_TRUE(waitFor([&] { return w.progressBar()->value() > 0; })) << "no progress shown";
+    ASSERT_TRUE(waitFor([&] {
+        pings().onTick();
+        return w.progressBar()->value() > 0;
+    })) << "no progress shown";
+    ASSERT_TRUE(pings().finding());
     QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
     EXPECT_FALSE(pings().finding());
     EXPECT_EQ(status(), "Find pings stopped: nothing listed.");
@@ -357,7 +368,7 @@ TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
     EXPECT_EQ(cell(0, BufferColumn), "03");
 
     // Quitting halfway.
-    fillBuffer(side, simulate(strongPings(rate, 20, 600, 14), nullptr));
+    halfAnHour();
     window->selectBuffer(3);
     QTest::mouseClick(w.findButton(), Qt::LeftButton);
     ASSERT_TRUE(pings().finding());
