@@ -94,8 +94,10 @@ std::optional<std::string> waitFor(const std::function<std::optional<std::string
     return std::nullopt;
 }
 
+// The first window whose title matches; mapped ones only, so that a key
+// never goes to a window Qt keeps hidden.
 std::optional<std::string> windowNamed(const std::string& pattern) {
-    const std::string ids = run({"xdotool", "search", "--name", pattern});
+    const std::string ids = run({"xdotool", "search", "--onlyvisible", "--name", pattern});
     if (ids.empty()) return std::nullopt;
     return ids.substr(0, ids.find('\n'));
 }
@@ -271,4 +273,50 @@ TEST(KeysUnderX, DigitRowKeysWorkWhateverTheLayout) {
     std::mutex lock;
     ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
     EXPECT_EQ(saved.TC[2].substr(0, 1), "Z") << saved.TC[2];
+}
+
+// A first start ended (a logout, a kill) under its message or in its Options
+// dialog ends in order and leaves nothing that keeps the next start out of
+// the dialog.
+TEST(KeysUnderX, AFirstStartEndedInItsOptionsDialogStartsIntoItAgain) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    Spawned xServer;
+    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
+    const auto endedBy = [&](Spawned& program, int signal) {
+        EXPECT_EQ(kill(program.pid, signal), 0);
+        int status = 0;
+        const bool ended = waitFor([&]() -> std::optional<std::string> {
+                               if (waitpid(program.pid, &status, WNOHANG) != program.pid) return std::nullopt;
+                               return "ended";
+                           }).has_value();
+        if (!ended) return -1;
+        program.pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    };
+    // The message comes first, then the dialog once it is answered.
+    const auto startIntoTheDialog = [&](Spawned& program, bool answerTheMessage) -> std::optional<std::string> {
+        program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+        const std::optional<std::string> box = waitFor([] { return windowNamed("^Pingvale$"); });
+        if (!box || !answerTheMessage) return box;
+        pressIn(*box, {"Return"});
+        return waitFor([] { return windowNamed("^Pingvale Options$"); });
+    };
+
+    {
+        Spawned program;
+        ASSERT_TRUE(startIntoTheDialog(program, false)) << "no message at a first start";
+        EXPECT_EQ(endedBy(program, SIGHUP), 128 + SIGHUP);
+    }
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Spawned program;
+        ASSERT_TRUE(startIntoTheDialog(program, true)) << "the start did not lead into the Options dialog";
+        EXPECT_TRUE(std::filesystem::exists(dir / "lock.bin"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini")) << "written before OK";
+        EXPECT_EQ(endedBy(program, signal), 128 + signal);
+        EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+    }
 }
