@@ -91,8 +91,9 @@ bool CMainDlg::OnInitDialog() {
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
     if (!startMixer() || ended()) return false;
-    rig_->apply(state_.settings, true);
+    const PttOutcome refused = rig_->apply(state_.settings, true);
     showPttActive();
+    if (refused.failed()) reportPttFailure(refused);
     pttOff();
     if (ended()) return false;
     showCallFields();
