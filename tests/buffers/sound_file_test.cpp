@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 
 #include <vector>
 
@@ -130,6 +131,44 @@ TEST_F(SoundFileTest, FloatBeyondFullScaleIsClipped) {
     SampleBuffer b;
     ASSERT_EQ(load(dir / "loud.wav", b), "");
     EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{127, -128, 127, 127}));
+}
+
+// A float file may hold values without a level; they are silence, and the
+// other channel of the frame keeps its level.
+TEST_F(SoundFileTest, NotANumberAndInfinitiesReadAsSilence) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open((dir / "odd.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> frames{nan, nan, inf, inf, -inf, -inf, nan, 0.5F, inf, -inf, 0.5F, 0.5F};
+    sf_write_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
+    sf_close(file);
+    SampleBuffer b;
+    ASSERT_EQ(load(dir / "odd.wav", b), "");
+    EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{0, 0, 0, 32, 0, 64}));
+}
+
+// Nothing to show is refused as the 8-bit loader refuses it, and the buffer
+// keeps what it held.
+TEST_F(SoundFileTest, AFileWithoutFramesIsRefusedAndTheBufferStays) {
+    ASSERT_TRUE(writeSound(dir / "empty16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 0, inEveryChannel(samples)));
+    ASSERT_TRUE(writeSound(dir / "empty.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 2, rate, 0, inEveryChannel(samples)));
+    // One frame at 44100 Hz is less than one sample at 8000 Hz.
+    ASSERT_TRUE(writeSound(dir / "one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1, inEveryChannel(samples)));
+    ASSERT_TRUE(writeWavFile(dir / "empty8.wav", samples.data(), 0, rate));
+    ASSERT_TRUE(writeWavFile(dir / "one8.wav", samples.data(), 1, 44100));
+    for (const char* f : {"empty16.wav", "empty.aiff", "one.wav", "empty8.wav", "one8.wav"}) {
+        SCOPED_TRACE(f);
+        SampleBuffer b;
+        fillBuffer(b, {1, 2, 3});
+        b.name = "before.wav";
+        EXPECT_EQ(load(dir / f, b), wavNoData);
+        EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{1, 2, 3}));
+        EXPECT_EQ(b.name, "before.wav");
+    }
 }
 
 // Other rates are placed as an 8-bit file at that rate would be, and the
