@@ -9,6 +9,7 @@
 #include "transmit/fake_serial_lines.h"
 #include "transmit/rig_controller.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +272,33 @@ TEST_F(RadioWindowTest, TestPttKeysForOneSecondWithTheChoicesShown) {
     EXPECT_FALSE(serial.held());
     EXPECT_EQ(device.written(), std::string("\0\0\4\4\0\0\0\0\4\0", 10));
     EXPECT_EQ(state.settings.TXPort, "None");
+}
+
+// The dial is read every second; the test's outcome must not give way to it.
+TEST_F(RadioWindowTest, TheOutcomeOfTestPttStaysUntilTheNextTest) {
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.RigModel = netRigctlModel;
+        s.PttMethod = 1;
+    }));
+    throughOptions(
+        [&](CRadioDlg& d) {
+            press(d, ctl(RadioCtl::TestPtt));
+            ASSERT_TRUE(waitFor([&] { return answer(d) == "Keyed for one second by CAT command"; }))
+                << answer(d).toStdString();
+            const int readsBefore = rig->count(FakeRigControl::Call::Read);
+            ASSERT_TRUE(waitFor([&] { return rig->count(FakeRigControl::Call::Read) >= readsBefore + 2; }));
+            QApplication::processEvents();
+            EXPECT_EQ(answer(d).toStdString(), "Keyed for one second by CAT command");
+            press(d, ctl(RadioCtl::TestPtt));
+            EXPECT_TRUE(answer(d) == "Keying..." || answer(d) == "Keyed by CAT command") << answer(d).toStdString();
+            ASSERT_TRUE(waitFor([&] { return answer(d) == "Keyed for one second by CAT command"; }));
+            // Another rig asked is answered at once.
+            combo(d, RadioCtl::Port)->setEditText("127.0.0.1:4533");
+            combo(d, RadioCtl::Port)->lineEdit()->editingFinished();
+            EXPECT_NE(answer(d).toStdString(), "Keyed for one second by CAT command");
+            press(d, 2);
+        },
+        2);
 }
 
 TEST_F(RadioWindowTest, TestPttWaitsForNoTransmissionAndChangingTheKeyingEndsOne) {
