@@ -31,6 +31,19 @@ std::string decodedText(const SampleBuffer& b) {
     return decodeSamples(all, {{0, b.length}, {}}, {rate, 1000, 1000, 500}, nullptr).text;
 }
 
+// A float WAV file of the values given as they are, frame after frame.
+bool writeFloats(const std::filesystem::path& path, int channels, const std::vector<float>& values) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    const auto count = static_cast<sf_count_t>(values.size());
+    const bool written = sf_write_float(file, values.data(), count) == count;
+    return sf_close(file) == 0 && written;
+}
+
 class SoundFileTest : public ::testing::Test {
 protected:
     SoundFileTest() : samples(keyedSamples({rate, 1000, 1000, 100, 0}, "CQ DE QZ3RTW", 400, 1000)) {}
@@ -119,15 +132,7 @@ TEST_F(SoundFileTest, SamplesAreScaledFromFullScaleAndChannelsAveraged) {
 // Float samples beyond full scale are clipped, never wrapped round to the
 // other sign.
 TEST_F(SoundFileTest, FloatBeyondFullScaleIsClipped) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open((dir / "loud.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    const std::vector<float> loud{3.0F, -3.0F, 1.0F, 0.999F};
-    sf_write_float(file, loud.data(), static_cast<sf_count_t>(loud.size()));
-    sf_close(file);
+    ASSERT_TRUE(writeFloats(dir / "loud.wav", 1, {3.0F, -3.0F, 1.0F, 0.999F}));
     SampleBuffer b;
     ASSERT_EQ(load(dir / "loud.wav", b), "");
     EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{127, -128, 127, 127}));
@@ -136,16 +141,8 @@ TEST_F(SoundFileTest, FloatBeyondFullScaleIsClipped) {
 // A float file may hold values without a level; they are silence, and the
 // other channel of the frame keeps its level.
 TEST_F(SoundFileTest, NotANumberAndInfinitiesReadAsSilence) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open((dir / "odd.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::vector<float> frames{nan, nan, inf, inf, -inf, -inf, nan, 0.5F, inf, -inf, 0.5F, 0.5F};
-    sf_write_float(file, frames.data(), static_cast<sf_count_t>(frames.size()));
-    sf_close(file);
+    ASSERT_TRUE(writeFloats(dir / "odd.wav", 2, {nan, nan, inf, inf, -inf, -inf, nan, 0.5F, inf, -inf, 0.5F, 0.5F}));
     SampleBuffer b;
     ASSERT_EQ(load(dir / "odd.wav", b), "");
     EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{0, 0, 0, 32, 0, 64}));

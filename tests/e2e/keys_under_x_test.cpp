@@ -145,6 +145,13 @@ std::optional<std::string> startUnderX(Spawned& xServer, Spawned& program, const
     return waitFor([] { return windowNamed("^Pingvale 2000"); });
 }
 
+// The same with the defaults of a station at 8000 Hz.
+std::optional<std::string> startStationUnderX(Spawned& xServer, Spawned& program, const TempDir& dir) {
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 8000;
+    return startUnderX(xServer, program, dir, s);
+}
+
 // Keys go where the X focus is, as from a keyboard.
 void pressIn(const std::string& window, const std::vector<std::string>& keys) {
     run({"xdotool", "windowfocus", "--sync", window});
@@ -209,10 +216,8 @@ TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
 
     TempDir dir;
-    Settings s = startableSettings(dir.path());
-    s.SampleRate = 8000;
     Spawned xServer, program;
-    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    const std::optional<std::string> main = startStationUnderX(xServer, program, dir);
     ASSERT_TRUE(main) << "the main window did not come up";
     ASSERT_TRUE(std::filesystem::exists(dir / "lock.bin"));
 
@@ -337,10 +342,8 @@ TEST(KeysUnderX, TestPttInTheRadioDialogKeysTheRigThroughRigctld) {
     ASSERT_EQ(ptt(), "0");
 
     TempDir dir;
-    Settings s = startableSettings(dir.path());
-    s.SampleRate = 8000;
     Spawned xServer, program;
-    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    const std::optional<std::string> main = startStationUnderX(xServer, program, dir);
     ASSERT_TRUE(main) << "the main window did not come up";
     pressIn(*main, {"ctrl+p"});
     const std::optional<std::string> options = waitFor([] { return windowNamed("^Pingvale Options$"); });
