@@ -37,7 +37,7 @@ Settings confirmedDefaultsIn(const std::filesystem::path& dir) {
 
 std::string fileWith(const std::filesystem::path& dir, void (*change)(Settings&)) {
     Settings s = defaultsIn(dir);
-    for (auto& t : s.TX) t = "<";  // a file whose templates lack "<" ends the start
+    for (auto& t : s.TX) t = "<";  // a template without "<" leads into the Options dialog
     change(s);
     return formatSettingsFile(s);
 }
