@@ -161,5 +161,5 @@ void setDefaultSettingValues(Settings& s, const std::string& workingDir) {
 }
 
 bool settingsAreUsable(const Settings& s) {
-    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0 && s.SampleRate >= 8000;
+    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0;
 }
