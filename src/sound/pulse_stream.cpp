@@ -64,9 +64,13 @@ bool PulseStream::waitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-// A connection that broke since the last stream is made anew.
+// A connection that broke since the last stream is made anew. The loop's
+// thread changes the context's state, so it is read with the loop locked.
 std::string PulseStream::connect() {
-    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return {};
+    if (loop_ && context_) {
+        LoopLock lock(loop_);
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY) return {};
+    }
     disconnect();
     loop_ = pa_threaded_mainloop_new();
     if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
