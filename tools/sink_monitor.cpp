@@ -115,6 +115,14 @@ std::optional<size_t> SinkMonitor::firstSound(int channel, Clock::time_point fro
     return std::nullopt;
 }
 
+bool SinkMonitor::soundFrom(int channel, size_t frame) const {
+    const std::lock_guard held(lock_);
+    for (size_t i = 2 * frame + static_cast<size_t>(channel); i < samples_.size(); i += 2) {
+        if (samples_[i] != 0) return true;
+    }
+    return false;
+}
+
 std::vector<int16_t> SinkMonitor::channel(int c) const {
     const std::lock_guard held(lock_);
     std::vector<int16_t> out;

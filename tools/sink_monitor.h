@@ -38,6 +38,8 @@ public:
     // The first frame whose sample on `channel` (0 left, 1 right) is not
     // silence and which was heard in [from, until).
     std::optional<size_t> firstSound(int channel, Clock::time_point from, Clock::time_point until) const;
+    // Some frame from `frame` on has sound on `channel`.
+    bool soundFrom(int channel, size_t frame) const;
     // Everything heard on one channel.
     std::vector<int16_t> channel(int c) const;
     // Waits until `frames` frames have been heard or `limit` has passed.
