@@ -163,6 +163,14 @@ std::string PulseStream::start() {
     return {};
 }
 
+void PulseStream::stop() {
+    if (!stream_) return;
+    LoopLock lock(loop_);
+    running_.store(false, std::memory_order_release);
+    if (pa_operation* cork = pa_stream_cork(stream_, 1, nullptr, nullptr)) pa_operation_unref(cork);
+    if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(flush);
+}
+
 void PulseStream::close() {
     if (!loop_) return;
     LoopLock lock(loop_);
