@@ -105,6 +105,8 @@ TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
     ASSERT_TRUE(startWith([](Settings&) {}));
     giveSamples(state.store.buffers[1], 3000, 10);
     state.store.buffers[1].pickPos = 1200;
+    // Marked before anything plays: the worker reads the buffer from then on.
+    state.store.buffers[1].data[1200] = 20;
     click(static_cast<Ctl>(1001));
     ASSERT_TRUE(enabled(Ctl::Play));
 
@@ -113,7 +115,6 @@ TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
     EXPECT_EQ(caption(Ctl::Play), "* &Play *");
     EXPECT_TRUE(pressed(Ctl::Play));
 
-    state.store.buffers[1].data[1200] = 20;
     click(Ctl::Pick);
     EXPECT_EQ(state.PlayState, 2);
     EXPECT_EQ(caption(Ctl::Play), "&Play");
