@@ -1,0 +1,207 @@
+#include "analysis/ping_decoder.h"
+
+#include "analysis/mark_phase.h"
+#include "analysis/morse_trellis.h"
+#include "analysis/ping_signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+// Of an exponential distribution of mean 1, 30 % lie below -ln(0.7).
+double lowQuantileOfMean() { return -std::log(0.7); }
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+// Slots each side that the envelope is followed over: about 15 ms, so a
+// fading hole of a few tens of milliseconds shows, but never so few slots
+// that a long letter fills them all.
+int32_t envelopeReach(const DotGrid& grid, int32_t sampleRate) {
+    const double dotSeconds = grid.dot / sampleRate;
+    return std::clamp(static_cast<int32_t>(std::lround(0.015 / dotSeconds)), 3, 10);
+}
+
+// The mark's amplitude at each slot before anything is decided: a high
+// quantile of the slots round it, where most of the time a mark lies.
+std::vector<double> firstEnvelope(const std::vector<std::complex<double>>& y, double noise, int32_t reach) {
+    const auto n = static_cast<int32_t>(y.size());
+    std::vector<double> a(y.size());
+    std::vector<double> round;
+    for (int32_t k = 0; k < n; ++k) {
+        round.clear();
+        for (int32_t j = std::max(0, k - reach); j <= std::min(n - 1, k + reach); ++j)
+            round.push_back(std::norm(y[static_cast<size_t>(j)]));
+        a[static_cast<size_t>(k)] = std::sqrt(std::max(0.0, quantile(round, 0.75) - noise));
+    }
+    return a;
+}
+
+// The mark's amplitude at each slot from the marks the last pass found:
+// their power less the noise, over the slots round it, wider where there
+// were too few.
+std::vector<double> markEnvelope(const std::vector<std::complex<double>>& y, const std::vector<bool>& mark,
+                                 double noise, int32_t reach) {
+    const auto n = static_cast<int32_t>(y.size());
+    std::vector<double> power(y.size() + 1, 0), marks(y.size() + 1, 0);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto i = static_cast<size_t>(k);
+        power[i + 1] = power[i] + (mark[i] ? std::norm(y[i]) : 0);
+        marks[i + 1] = marks[i] + (mark[i] ? 1 : 0);
+    }
+    std::vector<double> a(y.size(), 0);
+    for (int32_t k = 0; k < n; ++k) {
+        for (int32_t r = reach; r <= 4 * reach; r *= 2) {
+            const auto lo = static_cast<size_t>(std::max(0, k - r));
+            const auto hi = static_cast<size_t>(std::min(n, k + r + 1));
+            const double count = marks[hi] - marks[lo];
+            if (count < 2) continue;
+            a[static_cast<size_t>(k)] = std::sqrt(std::max(0.0, (power[hi] - power[lo]) / count - noise));
+            break;
+        }
+    }
+    return a;
+}
+
+SlotEvidence evidenceOf(const std::vector<std::complex<double>>& y, const std::vector<double>& a, double noise,
+                        const MarkPhase& phase) {
+    SlotEvidence e;
+    const size_t n = y.size();
+    e.dot.resize(n);
+    e.dash.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const auto slot = static_cast<int32_t>(k);
+        e.dot[k] = static_cast<float>(phasedMarkEvidence(phase, slot, 1, y[k], a[k], noise));
+        std::complex<double> sum = 0;
+        double amplitude = 0;
+        int count = 0;
+        for (size_t j = k >= 2 ? k - 2 : 0; j <= k; ++j, ++count) {
+            sum += y[j];
+            amplitude += a[j];
+        }
+        e.dash[k] = static_cast<float>(phasedMarkEvidence(phase, slot - count + 1, count, sum, amplitude, noise));
+    }
+    return e;
+}
+
+// The marks of a path, each with its first slot and length.
+std::vector<MarkSpan> markSpans(const TrellisPath& path) {
+    std::vector<MarkSpan> spans;
+    for (const TrellisLetter& l : path.letters) {
+        if (l.cut) continue;
+        int32_t k = l.first;
+        for (const char* e = l.elements; *e; ++e) {
+            const int32_t length = *e == '-' ? 3 : 1;
+            spans.push_back({k, length});
+            k += length + 1;
+        }
+    }
+    return spans;
+}
+
+std::vector<bool> marksOf(const TrellisPath& path, size_t slots) {
+    std::vector<bool> mark(slots, false);
+    for (const TrellisLetter& l : path.letters) {
+        const std::vector<bool> s = letterSlots(l.elements);
+        // A letter cut at the start ends where it was found.
+        const auto offset = static_cast<int32_t>(s.size()) - (l.last - l.first + 1);
+        for (int32_t k = l.first; k <= l.last && k < static_cast<int32_t>(slots); ++k) {
+            const int32_t p = l.cut ? k - l.first + offset : k - l.first;
+            if (p >= 0 && p < static_cast<int32_t>(s.size()) && s[static_cast<size_t>(p)]) mark[static_cast<size_t>(k)] = true;
+        }
+    }
+    return mark;
+}
+
+// Below this much mark power over the noise in a slot nothing can be told.
+constexpr double heardSnr = 1.0;
+// A letter is sure when the best reading with another letter (or none) in
+// its place is this much less likely (natural log).
+constexpr float sureMargin = 1.0f;
+
+struct Reader {
+    const std::vector<double>& a;
+    double noise;
+
+    bool heard(int32_t k) const {
+        return k >= 0 && k < static_cast<int32_t>(a.size()) &&
+               a[static_cast<size_t>(k)] * a[static_cast<size_t>(k)] >= heardSnr * noise;
+    }
+    bool heard(int32_t from, int32_t to) const {
+        for (int32_t k = from; k <= to; ++k) {
+            if (!heard(k)) return false;
+        }
+        return true;
+    }
+
+    // Heard whole, with the letter gaps round it: a letter that begins as
+    // the ping rises may be the end of a longer one.
+    bool sure(const TrellisLetter& l, bool last, const TrellisPath& path) const {
+        if (l.cut || (last && (path.endsInside || path.gapAfter < 3))) return false;
+        return l.margin >= sureMargin && heard(l.first - 3, l.last + 3);
+    }
+};
+
+std::string textOf(const TrellisPath& path, const Reader& r) {
+    std::string text;
+    int32_t firstHeard = -1, lastHeard = -1;
+    for (int32_t k = 0; k < static_cast<int32_t>(r.a.size()); ++k) {
+        if (!r.heard(k)) continue;
+        if (firstHeard < 0) firstHeard = k;
+        lastHeard = k;
+    }
+    if (firstHeard < 0) return text;
+    for (size_t i = 0; i < path.letters.size() && text.size() < longestPingText; ++i) {
+        const TrellisLetter& l = path.letters[i];
+        // Before the ping rose and after it faded there is only noise.
+        if (l.last < firstHeard || l.first > lastHeard) continue;
+        if (!text.empty() && l.gapBefore >= 5) text += ' ';
+        text += r.sure(l, i + 1 == path.letters.size(), path) ? l.letter : '~';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, int32_t sampleRate, double toneHz,
+                    int32_t startSpeed) {
+    PingCopy copy;
+    copy.speed = std::clamp(startSpeed, slowestPingSpeed, fastestPingSpeed);
+    if (sampleRate <= 0 || to <= from) return copy;
+    const PingSignal s = mixDown(samples, from, to, sampleRate, toneHz, finestPingStep(sampleRate));
+    const DotGrid grid = measureDotGrid(s, startSpeed);
+    copy.speed = static_cast<int32_t>(std::lround(grid.speed(sampleRate)));
+    copy.speedMeasured = grid.measured;
+    const std::vector<std::complex<double>> y =
+        slotSums(s, grid, static_cast<double>(s.from), static_cast<double>(s.to()) - grid.dot);
+    if (y.size() < 3) return copy;
+
+    std::vector<double> powers(y.size());
+    for (size_t k = 0; k < y.size(); ++k) powers[k] = std::norm(y[k]);
+    // Rounding to 8 bits leaves a noise of 1/12 per sample even in silence.
+    const double noise = std::max(quantile(powers, 0.3) / lowQuantileOfMean(), grid.dot / 12);
+
+    const int32_t reach = envelopeReach(grid, sampleRate);
+    std::vector<double> a = firstEnvelope(y, noise, reach);
+    SlotEvidence e = evidenceOf(y, a, noise, {});
+    TrellisPath path = likeliestLetters(e);
+    // Once more with the envelope of the marks just found, and again with
+    // their phase where they keep one.
+    a = markEnvelope(y, marksOf(path, y.size()), noise, reach);
+    e = evidenceOf(y, a, noise, {});
+    path = likeliestLetters(e);
+    const SlotGeometry geometry{grid.edgeFrom(static_cast<double>(s.from)), grid.dot, sampleRate, toneHz};
+    const MarkPhase phase = markPhase(y, a, noise, markSpans(path), geometry, 2 * reach);
+    if (phase.coherent) e = evidenceOf(y, a, noise, phase);
+    path = likeliestLetters(e, true);
+    copy.text = textOf(path, Reader{a, noise});
+    return copy;
+}
