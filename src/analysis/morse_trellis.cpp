@@ -118,15 +118,18 @@ void setMargins(TrellisPath& path, const SlotEvidence& e, const std::vector<floa
         const int32_t s = l.first;
         // The best way into slot s from a gap, and the best with the gap going on.
         float into = s == 0 ? 0.0f : never;
-        float none = s == 0 ? ahead(0, 0) : never;
+        float none = never;
+        for (int g = 0; s == 0 && g < gapStates; ++g) none = std::max(none, ahead(0, g));
         for (int g = 0; s > 0 && g < gapStates; ++g) {
             into = std::max(into, after(s - 1, g) + startCost[g]);
             none = std::max(none, after(s - 1, g) + ahead(s, std::min(g + 1, gapStates - 1)));
         }
         float other = none;
+        // A path may begin with a letter at the first slot without its prior.
+        const float prior = s == 0 ? 0.0f : t.prior;
         for (const Letter& j : t.letters) {
             if (j.letter == l.letter) continue;
-            float w = into + t.prior;
+            float w = into + prior;
             const auto length = static_cast<int32_t>(j.ends.size());
             for (int32_t p = 0; p < length && s + p < slots; ++p) w += gainOf(e, j.ends[static_cast<size_t>(p)], s + p);
             other = std::max(other, w + ahead(s + length, 0));

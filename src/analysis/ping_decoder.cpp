@@ -45,10 +45,12 @@ std::vector<double> firstEnvelope(const std::vector<std::complex<double>>& y, do
 }
 
 // The mark's amplitude at each slot from the marks the last pass found:
-// their power less the noise, over the slots round it, wider where there
-// were too few.
+// their power less the noise, over the slots round it (or only before it,
+// or only after), further where there were too few.
+enum class Side { Both, Before, After };
+
 std::vector<double> markEnvelope(const std::vector<std::complex<double>>& y, const std::vector<bool>& mark,
-                                 double noise, int32_t reach) {
+                                 double noise, int32_t reach, Side side = Side::Both) {
     const auto n = static_cast<int32_t>(y.size());
     std::vector<double> power(y.size() + 1, 0), marks(y.size() + 1, 0);
     for (int32_t k = 0; k < n; ++k) {
@@ -59,8 +61,8 @@ std::vector<double> markEnvelope(const std::vector<std::complex<double>>& y, con
     std::vector<double> a(y.size(), 0);
     for (int32_t k = 0; k < n; ++k) {
         for (int32_t r = reach; r <= 4 * reach; r *= 2) {
-            const auto lo = static_cast<size_t>(std::max(0, k - r));
-            const auto hi = static_cast<size_t>(std::min(n, k + r + 1));
+            const auto lo = static_cast<size_t>(std::max(0, side == Side::After ? k : k - r));
+            const auto hi = static_cast<size_t>(std::min(n, side == Side::Before ? k + 1 : k + r + 1));
             const double count = marks[hi] - marks[lo];
             if (count < 2) continue;
             a[static_cast<size_t>(k)] = std::sqrt(std::max(0.0, (power[hi] - power[lo]) / count - noise));
@@ -128,35 +130,42 @@ constexpr float sureMargin = 1.0f;
 
 struct Reader {
     const std::vector<double>& a;
+    // The envelope seen only from before each slot and only from after it:
+    // both high where no fading hole lies next to it.
+    std::vector<double> before, after;
     double noise;
+    int32_t firstHeard = -1, lastHeard = -1;
+    int32_t reach = 1;
 
-    bool heard(int32_t k) const {
-        return k >= 0 && k < static_cast<int32_t>(a.size()) &&
-               a[static_cast<size_t>(k)] * a[static_cast<size_t>(k)] >= heardSnr * noise;
+    static bool loud(const std::vector<double>& v, int32_t k, double power) {
+        return k >= 0 && k < static_cast<int32_t>(v.size()) && v[static_cast<size_t>(k)] * v[static_cast<size_t>(k)] >= power;
     }
-    bool heard(int32_t from, int32_t to) const {
-        for (int32_t k = from; k <= to; ++k) {
-            if (!heard(k)) return false;
-        }
-        return true;
+    bool heard(int32_t k) const { return loud(a, k, heardSnr * noise); }
+    // Heard, and not at the edge of a hole; where the ping rises and ends,
+    // only one side has anything to say.
+    bool clear(int32_t k) const {
+        if (!heard(k)) return false;
+        const bool rising = k < firstHeard + reach, ending = k > lastHeard - reach;
+        // A hole is deep: a side's fewer marks only need to be there.
+        const double power = heardSnr * noise / 4;
+        return (rising || loud(before, k, power)) && (ending || loud(after, k, power));
     }
 
     // Heard whole, with the letter gaps round it: a letter that begins as
     // the ping rises may be the end of a longer one.
     bool sure(const TrellisLetter& l, bool last, const TrellisPath& path) const {
         if (l.cut || (last && (path.endsInside || path.gapAfter < 3))) return false;
-        return l.margin >= sureMargin && heard(l.first - 3, l.last + 3);
+        if (l.margin < sureMargin) return false;
+        for (int32_t k = l.first - 3; k <= l.last + 3; ++k) {
+            if (!clear(k)) return false;
+        }
+        return true;
     }
 };
 
 std::string textOf(const TrellisPath& path, const Reader& r) {
     std::string text;
-    int32_t firstHeard = -1, lastHeard = -1;
-    for (int32_t k = 0; k < static_cast<int32_t>(r.a.size()); ++k) {
-        if (!r.heard(k)) continue;
-        if (firstHeard < 0) firstHeard = k;
-        lastHeard = k;
-    }
+    const int32_t firstHeard = r.firstHeard, lastHeard = r.lastHeard;
     if (firstHeard < 0) return text;
     for (size_t i = 0; i < path.letters.size() && text.size() < longestPingText; ++i) {
         const TrellisLetter& l = path.letters[i];
@@ -202,6 +211,16 @@ PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, i
     const MarkPhase phase = markPhase(y, a, noise, markSpans(path), geometry, 2 * reach);
     if (phase.coherent) e = evidenceOf(y, a, noise, phase);
     path = likeliestLetters(e, true);
-    copy.text = textOf(path, Reader{a, noise});
+    Reader reader{a, {}, {}, noise};
+    const std::vector<bool> marks = marksOf(path, y.size());
+    reader.before = markEnvelope(y, marks, noise, reach, Side::Before);
+    reader.after = markEnvelope(y, marks, noise, reach, Side::After);
+    reader.reach = reach;
+    for (int32_t k = 0; k < static_cast<int32_t>(a.size()); ++k) {
+        if (!reader.heard(k)) continue;
+        if (reader.firstHeard < 0) reader.firstHeard = k;
+        reader.lastHeard = k;
+    }
+    copy.text = textOf(path, reader);
     return copy;
 }

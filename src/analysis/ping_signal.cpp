@@ -21,6 +21,9 @@ struct Edges {
 
 // Evaluation points a window apart: the window spans this many.
 constexpr int pointsPerWindow = 3;
+// A keyer's dot is a whole number of samples, up to one short of its
+// speed's: that much beyond the ends of a range of speeds counts too.
+constexpr double edgeRoom = 1.05;
 // Points looked at: thousands of edges at the most.
 constexpr int64_t mostPoints = 1 << 11;
 // Changes of the windowed amplitude up to this many times their lower
@@ -96,7 +99,7 @@ CombValue ownComb(const PingSignal& s, double dot) { return combAt(edgesFor(s, d
 // (its multiples not at all: every element and gap but the word gap is an
 // odd number of dots).
 CombValue wholeDot(const PingSignal& s, const CombValue& peak) {
-    const double longest = dotSamples(s.sampleRate, slowestPingSpeed) * 1.02;
+    const double longest = dotSamples(s.sampleRate, slowestPingSpeed) * edgeRoom;
     std::vector<CombValue> multiples;
     double best = 0;
     for (int times = 1; times == 1 || peak.dot * times <= longest; ++times) {
@@ -187,8 +190,8 @@ std::vector<CombValue> combPeaks(const PingSignal& s, double shortest, double lo
     fourier(re, im);
     // Bin k: k / (n x spacing) cycles a sample, a dot of n x spacing / k.
     const double span = static_cast<double>(n) * e.spacing;
-    const auto low = static_cast<size_t>(std::max(1.0, std::floor(span / longest)));
-    const auto high = std::min(n / 2 - 1, static_cast<size_t>(std::ceil(span / shortest)));
+    const auto low = static_cast<size_t>(std::max(1.0, std::floor(span / (longest * edgeRoom))));
+    const auto high = std::min(n / 2 - 1, static_cast<size_t>(std::ceil(span * edgeRoom / shortest)));
     std::vector<double> power(n / 2 + 1);
     for (size_t k = 0; k <= n / 2; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
     // A peak counts by how far it stands over the comb round it: the edges'
@@ -213,7 +216,7 @@ std::vector<CombValue> combPeaks(const PingSignal& s, double shortest, double lo
         const double curve = l - 2 * m + r;
         const double shift = curve < 0 ? std::clamp(0.5 * (l - r) / curve, -0.5, 0.5) : 0;
         const double dot = span / (static_cast<double>(k) + shift);
-        if (dot < shortest / 1.02 || dot > longest * 1.02) continue;
+        if (dot < shortest / edgeRoom || dot > longest * edgeRoom) continue;
         const double standing = m / background(k);
         if (standing >= 4) peaks.push_back({dot, 0, standing});
     }
