@@ -156,7 +156,10 @@ void BandCondition(benchmark::State& state, Condition c) {
     for (auto _ : state) {
         total = {};
         for (int m = 1; m <= minutes; ++m) {
-            const MeteorSimOptions o = minuteOf(c, rate, speed, 10000 * static_cast<uint64_t>(c) + static_cast<uint64_t>(m));
+            // The levels are the clean minutes, louder or quieter.
+            const bool level = c >= Condition::Noise2 && c <= Condition::Noise40;
+            const auto seeds = static_cast<uint64_t>(level ? Condition::Clean : c);
+            const MeteorSimOptions o = minuteOf(c, rate, speed, 10000 * seeds + static_cast<uint64_t>(m));
             std::vector<SimulatedPing> truth;
             const std::vector<int8_t> samples = simulate(o, &truth);
             // The search is the operator's: Decode Speed at the condition's speed.

@@ -84,7 +84,7 @@ SimulatedPing pingAt(const MeteorSimOptions& o, double t, double snrLow, double 
 
 void drawFading(const MeteorSimOptions& o, SimulatedPing& p, SimRandom& random) {
     if (o.fadeHz <= 0) return;
-    p.fadeDepth = random.uniform(0.6, 0.9);
+    p.fadeDepth = random.uniform(0.5, 0.8);
     p.fadePhase = random.uniform(0, twoPi);
 }
 

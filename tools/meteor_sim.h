@@ -32,7 +32,7 @@ struct MeteorSimOptions {
     double noise = 10;                          // standard deviation in 8-bit steps
     uint64_t seed = 1;
     // Two paths of the trail beating at this rate, so each ping fades in and
-    // out (holes down to -12..-26 dB); 0: none.
+    // out (holes down to -10..-19 dB); 0: none.
     double fadeHz = 0;
     // The second station: heard all the time at this SNR (steady), or, with
     // `qrmPerMinute`, in pings of its own peaking at up to this SNR (each

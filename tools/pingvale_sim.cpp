@@ -41,7 +41,7 @@ const char* const help =
     "  --offset HZ      each ping's tone lies within TONE +- HZ, 0..1000 (default 100)\n"
     "  --noise SIGMA    noise deviation in 8-bit steps, 0.1..60 (default 10)\n"
     "  --fade-hz HZ     fading inside each ping: two paths of the trail beating at HZ, with holes\n"
-    "                   of -12..-26 dB, 0..50 (default 0: none)\n"
+    "                   of -10..-19 dB, 0..50 (default 0: none)\n"
     "  --qrm-snr DB     a second station, -30..60: heard all the time at DB (a steady signal), or\n"
     "                   with --qrm-per-minute in pings of its own peaking at up to DB, spread below\n"
     "                   it as --snr-min lies below --snr-max (default: none)\n"

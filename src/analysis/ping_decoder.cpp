@@ -146,9 +146,8 @@ struct Reader {
     bool clear(int32_t k) const {
         if (!heard(k)) return false;
         const bool rising = k < firstHeard + reach, ending = k > lastHeard - reach;
-        // A hole is deep: a side's fewer marks only need to be there.
-        const double power = heardSnr * noise / 4;
-        return (rising || loud(before, k, power)) && (ending || loud(after, k, power));
+        // A hole is deep: a side with marks at all is heard.
+        return (rising || before[static_cast<size_t>(k)] > 0) && (ending || after[static_cast<size_t>(k)] > 0);
     }
 
     // Heard whole, with the letter gaps round it: a letter that begins as

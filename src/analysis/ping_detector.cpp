@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -16,10 +18,17 @@ constexpr double loweredLevel = 0.3;
 constexpr double stepFlatness = 0.25;
 // Frames a run of raised (or lowered) band loses for each frame out of it.
 constexpr int64_t runForgiveness = 3;
-// What a keyed tone leaks into the bins beyond its main lobe through a frame
-// one dot long, as a share of its own: the keying spreads it wider than a
-// steady tone's.
-constexpr double nearLeak = 0.1, farLeak = 0.03;
+// What a keyed tone's window means hold in the bins beside its own, as a
+// share of its own, a quarter of its main lobe (one over the dot) apart:
+// through a frame one dot long the keying spreads it wider than a steady
+// tone. Measured on the simulator's pings, with some to spare.
+constexpr double spreadProfile[] = {1.5, 1.45, 0.9, 0.35, 0.15, 0.1, 0.1, 0.1, 0.1, 0.05, 0.05, 0.05, 0.05};
+// A ping beside one this many times louder at the same time is its flank.
+constexpr double flankRatio = 10;
+// A ping opens on the top of its lobe: its tone lies within this many bins
+// of where it opened (the bins are a quarter of the lobe apart), and its
+// tone is read from them alone.
+constexpr int32_t toneBins = 2;
 // A steady signal's later level against its first: a meteor's decays.
 constexpr double steadyShare = 0.5;
 
@@ -45,7 +54,7 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     l.merge = g.framesIn(0.15);
     // Meteor trails that last longer are rare and fade as they go.
     l.steady = g.framesIn(4.0);
-    l.memory = g.framesIn(5.0);
+    l.memory = g.framesIn(2.0);
     // Longer than any burst of static.
     l.step = g.framesIn(0.4);
     // The keyed tone's main lobe: one over the dot each side.
@@ -183,18 +192,33 @@ double PingDetector::nearHold(int64_t t, int32_t bin, const NoiseFloor& noise) c
 
 double PingDetector::leakage(int64_t t, int32_t bin, const NoiseFloor& noise) const {
     double leak = 0;
+    const int32_t last = static_cast<int32_t>(std::size(spreadProfile)) - 1;
     for (const Track& k : open_) {
-        const int32_t d = std::abs(bin - k.bin);
-        const double share = d <= 2 * limits_.region ? nearLeak : d <= 3 * limits_.region ? farLeak : 0;
-        if (share > 0) leak += share * std::max(0.0, excess(t, k.bin, noise));
+        // A station's spread is what its bins and their neighbours usually hold.
+        if (k.steady) continue;
+        const double quarters = std::abs(bin - k.bin) * 4.0 / limits_.region;
+        const auto i = static_cast<int32_t>(quarters);
+        if (i >= last) continue;
+        const double part = quarters - i;
+        const double share = (1 - part) * spreadProfile[i] + part * spreadProfile[i + 1];
+        leak += share * std::max(0.0, excess(t, k.bin, noise));
     }
     return leak;
 }
 
-bool PingDetector::held(int32_t bin) const {
-    return std::any_of(open_.begin(), open_.end(), [&](const Track& k) {
-        return std::abs(bin - k.home) <= limits_.region || std::abs(bin - k.bin) <= limits_.region;
-    });
+bool PingDetector::peak(int64_t t, int32_t bin, const NoiseFloor& noise) const {
+    for (const Hush& h : hushed_) {
+        if (t < h.until && std::abs(bin - h.bin) <= 2) return false;
+    }
+    // A ping open there already.
+    for (const Track& k : open_) {
+        if (!k.steady && (std::abs(bin - k.bin) <= 2 || std::abs(bin - k.home) <= 2)) return false;
+    }
+    const double here = excess(t, bin, noise);
+    for (int32_t j = std::max(bin - 2, 0); j <= std::min(bin + 2, bins_ - 1); ++j) {
+        if (j != bin && excess(t, j, noise) > here) return false;
+    }
+    return true;
 }
 
 void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandidate>& ended) {
@@ -226,6 +250,8 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
             const int64_t first = std::min(x.c.firstFrame, y.c.firstFrame);
             if (keepY) std::swap(x, y);
             extendBack(x, first, noise);
+            // Its flank opens nothing again while the rise is in the window.
+            hushed_.push_back({y.home, t + 2 * half_ + 1});
             open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(b));
         }
     }
@@ -239,11 +265,15 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     }
     // The tail of a ping that faded opens nothing until it has gone.
     std::erase_if(disarmed_, [&](int32_t bin) { return nearHold(t, bin, noise) <= 0; });
+    std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
+    std::erase_if(stations_, [&](const Hush& h) { return t >= h.until; });
     int32_t bin = -1;
     double best = 0;
+    // A ping opens on a tone of its own: the top of its own lobe, standing
+    // out of what the pings already open spread there.
     for (int32_t j = 0; j < bins_; ++j) {
         const double over = excess(t, j, noise) - openLimit(j) - leakage(t, j, noise);
-        if (over > best && !held(j)) {
+        if (over > best && peak(t, j, noise)) {
             best = over;
             bin = j;
         }
@@ -270,7 +300,7 @@ void PingDetector::learnUsual(int64_t t, const NoiseFloor& noise) {
     for (int32_t j = 0; j < bins_; ++j) {
         // A ping is not what its bins usually hold; a station that stays is.
         const bool pinged = std::any_of(open_.begin(), open_.end(), [&](const Track& k) {
-            return !k.steady && std::abs(j - k.home) <= limits_.region;
+            return !k.steady && (std::abs(j - k.bin) <= toneBins || std::abs(j - k.home) <= toneBins);
         });
         if (pinged) continue;
         const auto b = static_cast<size_t>(j);
@@ -291,10 +321,14 @@ void PingDetector::noteBrightness(Track& k, int64_t t) const {
 
 void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     addRow(k, t, noise);
-    const int32_t lo = std::max(k.home - limits_.region, 0), hi = std::min(k.home + limits_.region, bins_ - 1);
-    for (int32_t j = lo; j <= hi; ++j) {
+    const int32_t lo = std::max(k.home - toneBins, 0), hi = std::min(k.home + toneBins, bins_ - 1);
+    // A station stays on its tone: a ping passing beside it draws it nowhere.
+    for (int32_t j = lo; j <= hi && !k.steady; ++j) {
         if (k.c.energy[static_cast<size_t>(j)] > k.c.energy[static_cast<size_t>(k.bin)]) k.bin = j;
     }
+    // A ping that opened on the side of its lobe as it rose: its bins follow
+    // its tone.
+    if (std::abs(k.bin - k.home) >= toneBins) k.home = k.bin;
     noteBrightness(k, t);
     if (nearHold(t, k.bin, noise) > 0) {
         k.lastAbove = t;
@@ -313,8 +347,10 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     } else {
         k.recent += (level - k.recent) * 4.0 / static_cast<double>(limits_.steady);
     }
-    if (!k.steady && age >= limits_.steady && k.recent >= steadyShare * k.early / static_cast<double>(k.earlyFrames))
+    if (!k.steady && age >= limits_.steady && k.recent >= steadyShare * k.early / static_cast<double>(k.earlyFrames)) {
         k.steady = true;
+        if (std::getenv("PV_TRACE")) fprintf(stderr, "steady at %.3f bin %d\n", t / 735.0, k.bin);
+    }
 }
 
 bool PingDetector::ends(const Track& k, int64_t t) const {
@@ -324,6 +360,7 @@ bool PingDetector::ends(const Track& k, int64_t t) const {
 }
 
 void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
+    if (std::getenv("PV_TRACE")) fprintf(stderr, "open %.3f s bin %d excess %.1f usual %.1f swing %.2f\n", t / 735.0, bin, excess(t, bin, noise), usual_[bin], swing_[bin]);
     // Back to where the window first rose, but never into the last ping on
     // this tone.
     int64_t earliest = std::max(t - limits_.lookback, base_);
@@ -332,6 +369,8 @@ void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
     while (first - 1 >= earliest && nearHold(first - 1, bin, noise) > 0) --first;
     Track k;
     k.home = k.bin = bin;
+    // A station heard there a while ago is back, not a meteor.
+    k.steady = std::any_of(stations_.begin(), stations_.end(), [&](const Hush& h) { return std::abs(bin - h.bin) <= 2; });
     k.c.firstFrame = first;
     // A window's width before the ping, for the measuring of its start.
     k.c.rowsFrom = std::max({first - half_, earliest, base_});
@@ -364,7 +403,7 @@ void PingDetector::extendBack(Track& k, int64_t first, const NoiseFloor& noise) 
     }
     for (int64_t f = first; f < k.c.firstFrame; ++f) {
         const float* r = k.c.row(f, bins_);
-        for (int32_t j = std::max(k.home - limits_.region, 0); j <= std::min(k.home + limits_.region, bins_ - 1); ++j)
+        for (int32_t j = std::max(k.home - toneBins, 0); j <= std::min(k.home + toneBins, bins_ - 1); ++j)
             k.c.energy[static_cast<size_t>(j)] += (r[j] - 1) * noise.level()[static_cast<size_t>(j)];
     }
     k.c.firstFrame = first;
@@ -389,11 +428,13 @@ void PingDetector::addRow(Track& k, int64_t t, const NoiseFloor& noise) {
         const double usual = level * usual_[b];
         const double power = raised ? usual : p[j];
         k.c.ratios.push_back(static_cast<float>((power - usual) / level + 1));
-        if (std::abs(j - k.home) <= limits_.region) k.pendingEnergy[b] += power - usual;
+        if (std::abs(j - k.home) <= toneBins) k.pendingEnergy[b] += power - usual;
     }
 }
 
 void PingDetector::close(Track& k) {
+    if (k.steady) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
+    if (std::getenv("PV_TRACE")) fprintf(stderr, "close %.3f..%.3f s home %d bin %d steady %d\n", k.c.firstFrame / 735.0, k.lastAbove / 735.0, k.home, k.bin, k.steady);
     k.c.lastFrame = std::max(k.lastAbove, k.c.firstFrame);
     k.faded = k.lastBright >= 0 && k.c.lastFrame - k.lastBright > limits_.fade;
     if (k.faded) disarmed_.push_back(k.bin);
@@ -404,10 +445,28 @@ void PingDetector::close(Track& k) {
     waiting_.push_back(std::move(k));
 }
 
+bool PingDetector::flank(const Track& k) const {
+    const double own = k.c.energy[static_cast<size_t>(k.bin)];
+    const auto louder = [&](int32_t bin, double energy, int64_t first, int64_t last) {
+        const int64_t shared = std::min(last, k.c.lastFrame) - std::max(first, k.c.firstFrame);
+        return std::abs(bin - k.bin) <= 2 * limits_.region && energy > flankRatio * own &&
+               2 * shared >= k.c.lastFrame - k.c.firstFrame;
+    };
+    for (const Track& o : open_) {
+        if (!o.steady && louder(o.bin, o.c.energy[static_cast<size_t>(o.bin)], o.c.firstFrame, o.lastAbove)) return true;
+    }
+    for (const Track& o : waiting_) {
+        if (&o != &k && louder(o.bin, o.c.energy[static_cast<size_t>(o.bin)], o.c.firstFrame, o.c.lastFrame)) return true;
+    }
+    return std::any_of(recent_.begin(), recent_.end(),
+                       [&](const Heard& h) { return louder(h.bin, h.energy, h.first, h.last); });
+}
+
 void PingDetector::report(Track& k, NoiseFloor& noise, std::vector<PingCandidate>& ended) {
-    // Strongest on the edge of its bins: the flank of a ping on another tone
-    // beside it (its rising edge spreads wide), not a ping of its own.
-    if (std::abs(k.bin - k.home) >= limits_.region) return;
+    // Beside a far louder ping at the same time: the spread of its rise.
+    if (flank(k)) return;
+    recent_.push_back({k.bin, k.c.energy[static_cast<size_t>(k.bin)], k.c.firstFrame, k.c.lastFrame});
+    while (recent_.size() > 8) recent_.pop_front();
     if (k.c.lastFrame - k.c.firstFrame < limits_.adapt) takeOutOfNoise(k, noise);
     // Rows after its end are the merge's wait: not the ping's.
     const int64_t rows = std::min(k.c.rows(bins_), k.c.lastFrame + half_ + 1 - k.c.rowsFrom);

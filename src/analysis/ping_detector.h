@@ -51,8 +51,8 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames);
 
 // Finds pings in the frames: several at once, each on its own tone. A ping
 // opens where the window's mean on some bin passes `open` over what the
-// bin usually holds (bins held by a ping already, and their neighbours
-// within `region`, excepted), reaches back to where it first passed
+// bin usually holds and over what the pings already open spread there, at
+// the top of a lobe of its own; it reaches back to where it first passed
 // `hold`, and closes after `hangover` frames under `hold`, or once its
 // tone has stood under 0 dB for `fade` frames (its tail then opens nothing
 // until it has gone). A ping that comes back on its tone within `merge`
@@ -110,6 +110,7 @@ private:
     void addRow(Track& k, int64_t t, const NoiseFloor& noise);
     void close(Track& k);
     void report(Track& k, NoiseFloor& noise, std::vector<PingCandidate>& ended);
+    bool flank(const Track& k) const;
     void takeOutOfNoise(Track& k, NoiseFloor& noise);
     void learnUsual(int64_t t, const NoiseFloor& noise);
     void startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& ended);
@@ -122,9 +123,10 @@ private:
     double holdLimit(int32_t bin) const;
     // The largest excess over its hold limit within two bins of `bin`.
     double nearHold(int64_t t, int32_t bin, const NoiseFloor& noise) const;
-    bool held(int32_t bin) const;  // within the region of a ping open
-    // What the open pings leak into a bin beyond their own.
+    // What the open pings spread into a bin, and whether it is the top of a
+    // lobe of its own.
     double leakage(int64_t t, int32_t bin, const NoiseFloor& noise) const;
+    bool peak(int64_t t, int32_t bin, const NoiseFloor& noise) const;
     const float* frame(int64_t f) const { return frames_.data() + (f - base_) * bins_; }
     void trim();
 
@@ -148,6 +150,18 @@ private:
     std::vector<double> usual_, swing_;
     int64_t learned_ = 0;
     std::vector<int32_t> disarmed_;  // bins whose ping faded: nothing opens there until they fall
+    struct Hush {
+        int32_t bin;
+        int64_t until;
+    };
+    std::vector<Hush> hushed_;  // bins of a ping's flank: nothing opens there for a while
+    std::vector<Hush> stations_;  // bins a steady signal held lately: what opens there is it again
+    struct Heard {
+        int32_t bin;
+        double energy;
+        int64_t first, last;
+    };
+    std::deque<Heard> recent_;  // the last pings reported
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
     int64_t raisedRun_ = 0, loweredRun_ = 0;

@@ -225,14 +225,14 @@ TEST(MeteorSimBand, FadingBeatsTheTrailAtItsRateWithDeepHoles) {
     std::vector<SimulatedPing> truth;
     simulate(o, &truth);
     ASSERT_EQ(truth.size(), 1u);
-    EXPECT_GE(truth[0].fadeDepth, 0.6);
-    EXPECT_LE(truth[0].fadeDepth, 0.9);
+    EXPECT_GE(truth[0].fadeDepth, 0.5);
+    EXPECT_LE(truth[0].fadeDepth, 0.8);
     // Half a second of the ping in stretches of 10 ms: two holes and two
-    // crests, the holes at least 12 dB under the crests.
+    // crests, the holes at least 9 dB under the crests.
     const std::vector<bool> down = keyDown(o, static_cast<size_t>(simSampleCount(o)));
     const std::vector<int> p = keyedPeaks(difference(o, none), down, truth[0].start + 800, truth[0].start + 4800, 80);
     const auto [low, high] = std::minmax_element(p.begin(), p.end());
-    EXPECT_LT(*low * 4, *high);
+    EXPECT_LT(*low * 2.8, *high);
     int crossings = 0;
     const double middle = (*low + *high) / 2.0;
     for (size_t i = 1; i < p.size(); ++i) crossings += (p[i - 1] < middle) != (p[i] < middle);
