@@ -11,6 +11,12 @@
 
 namespace {
 
+// The band a crash is looked for in lies this many keying lobes (one over
+// the dot) from the tone; a crash raises it this far over its noise and to
+// this share of the tone's slot at least.
+constexpr double burstOffsetLobes = 3;
+constexpr double burstLevel = 8;
+constexpr double burstShare = 0.1;
 // Of an exponential distribution of mean 1, 30 % lie below -ln(0.7).
 double lowQuantileOfMean() { return -std::log(0.7); }
 
@@ -72,25 +78,54 @@ std::vector<double> markEnvelope(const std::vector<std::complex<double>>& y, con
     return a;
 }
 
+// A slot a static crash went through tells nothing either way.
 SlotEvidence evidenceOf(const std::vector<std::complex<double>>& y, const std::vector<double>& a, double noise,
-                        const MarkPhase& phase) {
+                        const std::vector<bool>& burst, const MarkPhase& phase) {
     SlotEvidence e;
     const size_t n = y.size();
     e.dot.resize(n);
     e.dash.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const auto slot = static_cast<int32_t>(k);
-        e.dot[k] = static_cast<float>(phasedMarkEvidence(phase, slot, 1, y[k], a[k], noise));
+        e.dot[k] = burst[k] ? 0.0f : static_cast<float>(phasedMarkEvidence(phase, slot, 1, y[k], a[k], noise));
         std::complex<double> sum = 0;
         double amplitude = 0;
         int count = 0;
+        bool hit = false;
         for (size_t j = k >= 2 ? k - 2 : 0; j <= k; ++j, ++count) {
             sum += y[j];
             amplitude += a[j];
+            hit = hit || burst[j];
         }
-        e.dash[k] = static_cast<float>(phasedMarkEvidence(phase, slot - count + 1, count, sum, amplitude, noise));
+        e.dash[k] = hit ? 0.0f : static_cast<float>(phasedMarkEvidence(phase, slot - count + 1, count, sum, amplitude, noise));
     }
     return e;
+}
+
+// Static crashes are wideband: the band beside the tone, beyond the keying's
+// lobe on either side, rises with them as much as the tone's; a ping's does
+// not. The slots where both sides rose far over their noise.
+std::vector<bool> burstSlots(std::span<const int8_t> samples, const PingSignal& s, const DotGrid& grid,
+                             const std::vector<std::complex<double>>& y) {
+    std::vector<bool> burst(y.size(), true);
+    const double away = burstOffsetLobes * s.sampleRate / grid.dot;
+    int sides = 0;
+    for (const double side : {s.toneHz - away, s.toneHz + away}) {
+        if (side <= 0 || side >= s.sampleRate / 2.0) continue;
+        ++sides;
+        const PingSignal beside = mixDown(samples, s.from, s.to(), s.sampleRate, side, s.step);
+        const std::vector<std::complex<double>> z =
+            slotSums(beside, grid, static_cast<double>(s.from), static_cast<double>(s.to()) - grid.dot);
+        std::vector<double> powers(z.size());
+        for (size_t k = 0; k < z.size(); ++k) powers[k] = std::norm(z[k]);
+        const double noise = quantile(powers, 0.3) / lowQuantileOfMean();
+        for (size_t k = 0; k < burst.size(); ++k) {
+            const double p = k < z.size() ? powers[k] : 0;
+            if (p < burstLevel * noise || p < burstShare * std::norm(y[k])) burst[k] = false;
+        }
+    }
+    if (sides == 0) std::fill(burst.begin(), burst.end(), false);
+    return burst;
 }
 
 // The marks of a path, each with its first slot and length.
@@ -192,26 +227,35 @@ PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, i
         slotSums(s, grid, static_cast<double>(s.from), static_cast<double>(s.to()) - grid.dot);
     if (y.size() < 3) return copy;
 
-    std::vector<double> powers(y.size());
-    for (size_t k = 0; k < y.size(); ++k) powers[k] = std::norm(y[k]);
+    const std::vector<bool> burst = burstSlots(samples, s, grid, y);
+    std::vector<double> powers;
+    for (size_t k = 0; k < y.size(); ++k) {
+        if (!burst[k]) powers.push_back(std::norm(y[k]));
+    }
     // Rounding to 8 bits leaves a noise of 1/12 per sample even in silence.
     const double noise = std::max(quantile(powers, 0.3) / lowQuantileOfMean(), grid.dot / 12);
+    // What the marks found hold, crashes left out.
+    const auto marksIn = [&](const TrellisPath& p) {
+        std::vector<bool> m = marksOf(p, y.size());
+        for (size_t k = 0; k < m.size(); ++k) m[k] = m[k] && !burst[k];
+        return m;
+    };
 
     const int32_t reach = envelopeReach(grid, sampleRate);
     std::vector<double> a = firstEnvelope(y, noise, reach);
-    SlotEvidence e = evidenceOf(y, a, noise, {});
+    SlotEvidence e = evidenceOf(y, a, noise, burst, {});
     TrellisPath path = likeliestLetters(e);
     // Once more with the envelope of the marks just found, and again with
     // their phase where they keep one.
-    a = markEnvelope(y, marksOf(path, y.size()), noise, reach);
-    e = evidenceOf(y, a, noise, {});
+    a = markEnvelope(y, marksIn(path), noise, reach);
+    e = evidenceOf(y, a, noise, burst, {});
     path = likeliestLetters(e);
     const SlotGeometry geometry{grid.edgeFrom(static_cast<double>(s.from)), grid.dot, sampleRate, toneHz};
     const MarkPhase phase = markPhase(y, a, noise, markSpans(path), geometry, 2 * reach);
-    if (phase.coherent) e = evidenceOf(y, a, noise, phase);
+    if (phase.coherent) e = evidenceOf(y, a, noise, burst, phase);
     path = likeliestLetters(e, true);
     Reader reader{a, {}, {}, noise};
-    const std::vector<bool> marks = marksOf(path, y.size());
+    const std::vector<bool> marks = marksIn(path);
     reader.before = markEnvelope(y, marks, noise, reach, Side::Before);
     reader.after = markEnvelope(y, marks, noise, reach, Side::After);
     reader.reach = reach;

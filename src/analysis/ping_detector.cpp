@@ -16,6 +16,8 @@ constexpr double raisedFlatness = 0.12;
 constexpr double loweredLevel = 0.3;
 // A raised noise's quieter quarter within this share of its louder.
 constexpr double stepFlatness = 0.25;
+// A band raised this far is a new noise after a window's worth of frames.
+constexpr double hugeLevel = 100;
 // Frames a run of raised (or lowered) band loses for each frame out of it.
 constexpr int64_t runForgiveness = 3;
 // What a keyed tone's window means hold in the bins beside its own, as a
@@ -23,6 +25,9 @@ constexpr int64_t runForgiveness = 3;
 // through a frame one dot long the keying spreads it wider than a steady
 // tone. Measured on the simulator's pings, with some to spare.
 constexpr double spreadProfile[] = {1.5, 1.45, 0.9, 0.35, 0.15, 0.1, 0.1, 0.1, 0.1, 0.05, 0.05, 0.05, 0.05};
+// A ping is a narrow tone: the quieter quarter of the bins holds under this
+// share of what its own holds over the noise.
+constexpr double wideShare = 0.15;
 // A ping beside one this many times louder at the same time is its flank.
 constexpr double flankRatio = 10;
 // A ping opens on the top of its lobe: its tone lies within this many bins
@@ -100,7 +105,7 @@ void PingDetector::catchUp(NoiseFloor& noise, std::vector<PingCandidate>& ended,
     while (marked_ < count_ && (all || marked_ + 1 < count_)) {
         markBand(marked_++, noise);
         const int64_t run = std::max(raisedRun_, loweredRun_);
-        if (run < limits_.step) continue;
+        if (run < limits_.step && hugeRun_ < 2 * half_ + 1) continue;
         // The noise changed: what came before is read against the old one.
         const int64_t from = marked_ - run;
         while (next_ < from) evaluate(next_++, noise, ended);
@@ -128,6 +133,9 @@ void PingDetector::markBand(int64_t f, const NoiseFloor& noise) {
     // their quieter and louder quarters lie close; a run of them may miss one.
     const bool raisedBand = quieter > raisedLevel && quieter > stepFlatness * louder;
     raisedRun_ = raisedBand ? raisedRun_ + 1 : std::max<int64_t>(0, raisedRun_ - runForgiveness);
+    // A receiver switched on after silence, or an AGC jumping by tens of dB:
+    // no doubt after a few frames.
+    hugeRun_ = raisedBand && quieter > hugeLevel ? hugeRun_ + 1 : 0;
     // Digital silence can fall no further: its noise is the estimate's floor.
     const bool lowered = louder < loweredLevel && louder > 0;
     loweredRun_ = lowered ? loweredRun_ + 1 : std::max<int64_t>(0, loweredRun_ - runForgiveness);
@@ -155,7 +163,7 @@ void PingDetector::startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& en
     std::fill(usual_.begin(), usual_.end(), 1.0);
     std::fill(swing_.begin(), swing_.end(), noiseSwing(half_));
     learned_ = 0;
-    raisedRun_ = loweredRun_ = 0;
+    raisedRun_ = loweredRun_ = hugeRun_ = 0;
     disarmed_.clear();
     lastEnd_ = from - 1;
 }
@@ -305,7 +313,8 @@ void PingDetector::learnUsual(int64_t t, const NoiseFloor& noise) {
         if (pinged) continue;
         const auto b = static_cast<size_t>(j);
         const double d = windowMean(t, j, noise) - usual_[b];
-        usual_[b] += rate * d;
+        // Never under half the noise: silence would make anything a ping.
+        usual_[b] = std::max(usual_[b] + rate * d, 0.5);
         swing_[b] = (1 - rate) * (swing_[b] + rate * d * d);
     }
 }
@@ -462,9 +471,22 @@ bool PingDetector::flank(const Track& k) const {
                        [&](const Heard& h) { return louder(h.bin, h.energy, h.first, h.last); });
 }
 
+bool PingDetector::narrow(const Track& k) const {
+    std::vector<double> over(static_cast<size_t>(bins_), 0.0);
+    for (int64_t f = k.c.firstFrame; f <= k.c.lastFrame && f < k.c.rowsFrom + k.c.rows(bins_); ++f) {
+        const float* r = k.c.row(f, bins_);
+        for (int32_t j = 0; j < bins_; ++j) over[static_cast<size_t>(j)] += r[j] - 1;
+    }
+    const double top = *std::max_element(over.begin(), over.end());
+    std::nth_element(over.begin(), over.begin() + static_cast<std::ptrdiff_t>(over.size() / 4), over.end());
+    return over[over.size() / 4] < wideShare * top;
+}
+
 void PingDetector::report(Track& k, NoiseFloor& noise, std::vector<PingCandidate>& ended) {
     // Beside a far louder ping at the same time: the spread of its rise.
     if (flank(k)) return;
+    // The whole band rose with it: a crash the frames did not show.
+    if (!narrow(k)) return;
     recent_.push_back({k.bin, k.c.energy[static_cast<size_t>(k.bin)], k.c.firstFrame, k.c.lastFrame});
     while (recent_.size() > 8) recent_.pop_front();
     if (k.c.lastFrame - k.c.firstFrame < limits_.adapt) takeOutOfNoise(k, noise);

@@ -111,6 +111,7 @@ private:
     void close(Track& k);
     void report(Track& k, NoiseFloor& noise, std::vector<PingCandidate>& ended);
     bool flank(const Track& k) const;
+    bool narrow(const Track& k) const;
     void takeOutOfNoise(Track& k, NoiseFloor& noise);
     void learnUsual(int64_t t, const NoiseFloor& noise);
     void startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& ended);
@@ -164,5 +165,5 @@ private:
     std::deque<Heard> recent_;  // the last pings reported
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
-    int64_t raisedRun_ = 0, loweredRun_ = 0;
+    int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0;
 };
