@@ -102,11 +102,6 @@ MarkPhase markPhase(const std::vector<std::complex<double>>& y, const std::vecto
     }
     p.coherent = p.agreement >= coherentAgreement;
     p.turn.assign(static_cast<size_t>(n), 1.0);
-    for (int32_t k = 0; k < n; ++k) {
-        const double start = g.firstEdge + k * g.dot;
-        std::complex<double> t = p.restarts ? std::polar(1.0, std::fmod(w * start, twoPi)) : 1.0;
-        p.turn[static_cast<size_t>(k)] = t;
-    }
     p.around.assign(static_cast<size_t>(n), 0.0);
     p.own.assign(static_cast<size_t>(n), 0.0);
     p.ownLength.assign(static_cast<size_t>(n), 0);
@@ -127,10 +122,21 @@ MarkPhase markPhase(const std::vector<std::complex<double>>& y, const std::vecto
         const auto hi = static_cast<size_t>(std::min(n, k + reach + 1));
         p.around[static_cast<size_t>(k)] = at[hi] - at[lo];
     }
-    // The offset's turn, kept with the restart's, for marks weighed later.
+    // What a mark beginning at each slot is turned by: the restart's turn
+    // at its start and the offset's at the slot's middle, stepped slot by
+    // slot (made exact again every so often).
     p.offsetPerSlot = -twoPi * p.offsetHz * g.dot / g.sampleRate;
-    for (int32_t k = 0; k < n; ++k) {
-        p.turn[static_cast<size_t>(k)] *= std::polar(1.0, -twoPi * p.offsetHz * (g.firstEdge + (k + 0.5) * g.dot) / g.sampleRate);
+    const double perSlot = (p.restarts ? w * g.dot : 0) + p.offsetPerSlot;
+    const auto exact = [&](int32_t k) {
+        const double restart = p.restarts ? std::fmod(w * (g.firstEdge + k * g.dot), twoPi) : 0;
+        const double offset = std::fmod(-twoPi * p.offsetHz * (g.firstEdge + (k + 0.5) * g.dot) / g.sampleRate, twoPi);
+        return std::polar(1.0, restart + offset);
+    };
+    const std::complex<double> slotTurn = std::polar(1.0, std::fmod(perSlot, twoPi));
+    std::complex<double> turn = 1;
+    for (int32_t k = 0; k < n; ++k, turn *= slotTurn) {
+        if (k % 64 == 0) turn = exact(k);
+        p.turn[static_cast<size_t>(k)] = turn;
     }
     return p;
 }

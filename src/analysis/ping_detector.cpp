@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -356,10 +354,8 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     } else {
         k.recent += (level - k.recent) * 4.0 / static_cast<double>(limits_.steady);
     }
-    if (!k.steady && age >= limits_.steady && k.recent >= steadyShare * k.early / static_cast<double>(k.earlyFrames)) {
+    if (!k.steady && age >= limits_.steady && k.recent >= steadyShare * k.early / static_cast<double>(k.earlyFrames))
         k.steady = true;
-        if (std::getenv("PV_TRACE")) fprintf(stderr, "steady at %.3f bin %d\n", t / 735.0, k.bin);
-    }
 }
 
 bool PingDetector::ends(const Track& k, int64_t t) const {
@@ -369,7 +365,6 @@ bool PingDetector::ends(const Track& k, int64_t t) const {
 }
 
 void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
-    if (std::getenv("PV_TRACE")) fprintf(stderr, "open %.3f s bin %d excess %.1f usual %.1f swing %.2f\n", t / 735.0, bin, excess(t, bin, noise), usual_[bin], swing_[bin]);
     // Back to where the window first rose, but never into the last ping on
     // this tone.
     int64_t earliest = std::max(t - limits_.lookback, base_);
@@ -443,7 +438,6 @@ void PingDetector::addRow(Track& k, int64_t t, const NoiseFloor& noise) {
 
 void PingDetector::close(Track& k) {
     if (k.steady) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
-    if (std::getenv("PV_TRACE")) fprintf(stderr, "close %.3f..%.3f s home %d bin %d steady %d\n", k.c.firstFrame / 735.0, k.lastAbove / 735.0, k.home, k.bin, k.steady);
     k.c.lastFrame = std::max(k.lastAbove, k.c.firstFrame);
     k.faded = k.lastBright >= 0 && k.c.lastFrame - k.lastBright > limits_.fade;
     if (k.faded) disarmed_.push_back(k.bin);

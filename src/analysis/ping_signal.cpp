@@ -148,11 +148,15 @@ void fourier(std::vector<double>& re, std::vector<double>& im) {
             std::swap(im[i], im[j]);
         }
     }
+    // The turns of a full circle in n steps, stepped on from the last (made
+    // exact again every so often).
     std::vector<double> c(n / 2), s(n / 2);
-    for (size_t k = 0; k < n / 2; ++k) {
-        const double angle = -twoPi * static_cast<double>(k) / static_cast<double>(n);
-        c[k] = std::cos(angle);
-        s[k] = std::sin(angle);
+    const std::complex<double> step = std::polar(1.0, -twoPi / static_cast<double>(n));
+    std::complex<double> turn = 1;
+    for (size_t k = 0; k < n / 2; ++k, turn *= step) {
+        if (k % 64 == 0) turn = std::polar(1.0, -twoPi * static_cast<double>(k) / static_cast<double>(n));
+        c[k] = turn.real();
+        s[k] = turn.imag();
     }
     for (size_t length = 2; length <= n; length <<= 1) {
         const size_t half = length / 2, stride = n / length;
@@ -273,26 +277,34 @@ PingSignal mixDown(std::span<const int8_t> samples, int64_t from, int64_t to, in
     const int64_t steps = (end - s.from) / s.step;
     s.sums.assign(static_cast<size_t>(steps + 1), 0.0);
     if (sampleRate <= 0) return s;
-    // The phase counts from sample 0, so stretches mixed apart agree.
+    // The phase counts from sample 0, so stretches mixed apart agree. Each
+    // step is its samples against one turn of the tone from the step's start
+    // (the same for every step), then turned to where the step starts.
     const double w = twoPi * toneHz / sampleRate;
+    std::vector<float> re(static_cast<size_t>(s.step)), im(static_cast<size_t>(s.step));
+    for (int32_t j = 0; j < s.step; ++j) {
+        re[static_cast<size_t>(j)] = static_cast<float>(std::cos(w * j));
+        im[static_cast<size_t>(j)] = static_cast<float>(-std::sin(w * j));
+    }
     std::complex<double> rotation = std::polar(1.0, -std::fmod(w * static_cast<double>(s.from), twoPi));
-    const std::complex<double> turn = std::polar(1.0, -w);
-    int64_t i = s.from;
-    for (int64_t n = 0; n < steps; ++n) {
-        std::complex<double> total = 0;
-        for (int32_t j = 0; j < s.step; ++j, ++i) {
-            total += static_cast<double>(samples[static_cast<size_t>(i)]) * rotation;
-            rotation *= turn;
+    const std::complex<double> turn = std::polar(1.0, -std::fmod(w * s.step, twoPi));
+    const int8_t* x = samples.data() + s.from;
+    for (int64_t n = 0; n < steps; ++n, x += s.step) {
+        float a = 0, b = 0;
+        for (int32_t j = 0; j < s.step; ++j) {
+            a += static_cast<float>(x[j]) * re[static_cast<size_t>(j)];
+            b += static_cast<float>(x[j]) * im[static_cast<size_t>(j)];
         }
+        s.sums[static_cast<size_t>(n + 1)] = s.sums[static_cast<size_t>(n)] + rotation * std::complex<double>(a, b);
+        rotation *= turn;
         // Rounding would slowly change the length.
         rotation *= 1.5 - 0.5 * std::norm(rotation);
-        s.sums[static_cast<size_t>(n + 1)] = s.sums[static_cast<size_t>(n)] + total;
     }
     return s;
 }
 
 int32_t finestPingStep(int32_t sampleRate) {
-    return std::max(1, static_cast<int32_t>(dotSamples(sampleRate, fastestPingSpeed) / 4));
+    return std::max(1, static_cast<int32_t>(dotSamples(sampleRate, fastestPingSpeed) / 3));
 }
 
 PingSignal retuned(const PingSignal& s, double offsetHz) {

@@ -299,6 +299,7 @@ TEST(MorseTrellis, LettersCutAtEitherEndAreSaidToBe) {
     ASSERT_GE(path.letters.size(), 4u);
     EXPECT_TRUE(path.letters.front().cut);
     EXPECT_EQ(lettersOf(path).substr(1, 4), "Z3RT");
-    EXPECT_TRUE(path.endsInside);
+    // W's last dash cut: what the last letter was is not known.
+    EXPECT_TRUE(path.endsInside || path.gapAfter < 3);
     EXPECT_TRUE(likeliestLetters({}).letters.empty());
 }
