@@ -24,13 +24,15 @@ constexpr int pointsPerWindow = 3;
 // A keyer's dot is a whole number of samples, up to one short of its
 // speed's: that much beyond the ends of a range of speeds counts too.
 constexpr double edgeRoom = 1.05;
-// Points looked at: thousands of edges at the most.
+// Points looked at for the speed: thousands of edges at the most; for the
+// grid's last digits, as many as a long ping holds.
 constexpr int64_t mostPoints = 1 << 11;
+constexpr int64_t mostPointsFine = 1 << 15;
 // Changes of the windowed amplitude up to this many times their lower
 // third are taken for noise.
 constexpr double noiseChanges = 3;
 
-Edges edgesFor(const PingSignal& s, double shortestDot) {
+Edges edgesFor(const PingSignal& s, double shortestDot, int64_t points = mostPoints) {
     Edges e;
     const double window = std::max(shortestDot / 2, static_cast<double>(s.step));
     e.spacing = window / pointsPerWindow;
@@ -39,7 +41,7 @@ Edges edgesFor(const PingSignal& s, double shortestDot) {
     // The loudest part of a long ping (its start) tells the speed as well
     // as all of it.
     std::vector<double> level;
-    for (int64_t n = 0; n < mostPoints + pointsPerWindow; ++n) {
+    for (int64_t n = 0; n < points + pointsPerWindow; ++n) {
         const double t = start + static_cast<double>(n) * e.spacing;
         if (t + window > end) break;
         level.push_back(std::sqrt(std::norm(s.sum(t, t + window))));
@@ -117,7 +119,7 @@ CombValue wholeDot(const PingSignal& s, const CombValue& peak) {
 // span wide, and a grid that is off by a tenth of that drifts a tenth of a
 // slot from one end of the ping to the other.
 CombValue refine(const PingSignal& s, const CombValue& near) {
-    const Edges e = edgesFor(s, near.dot);
+    const Edges e = edgesFor(s, near.dot, mostPointsFine);
     const double spanDots = std::max(4.0, e.spacing * static_cast<double>(e.change.size()) / near.dot);
     const double relative = 0.15 / spanDots;
     constexpr int reach = 10;
