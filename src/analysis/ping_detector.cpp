@@ -49,11 +49,13 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     l.lookback = 2 * g.smoothHalf + g.framesIn(0.03);
     l.adapt = g.framesIn(3.0);
     l.bright = zeroDbRatio(g);
-    // Soon after a ping can no longer be read, so it is listed within half a
-    // second of its end; never within a window, which a word gap may fill
-    // at slow speeds.
+    // Soon after a ping can no longer be read, so it is listed soon after
+    // its end; never within a window, which a word gap may fill at slow
+    // speeds.
     l.fade = std::max<int64_t>(g.framesIn(0.1), 2 * g.smoothHalf + 1);
-    // A fading hole of two paths of the trail lasts tens of milliseconds.
+    // A fading hole of two paths of the trail lasts tens of milliseconds, in
+    // a ping's weaker tail more. (Longer than what the ping decoder reads
+    // after a ping's end: a ping is read the same however the stream came.)
     l.merge = g.framesIn(0.15);
     // Meteor trails that last longer are rare and fade as they go.
     l.steady = g.framesIn(4.0);

@@ -24,6 +24,7 @@ struct LogEntry {
     int32_t lengthMs = 0;
     std::optional<double> snrDb;  // pings only
     double toneHz = 0;
+    std::optional<int32_t> speed;  // pings only: letters per minute the keying was read at
     std::string text;  // a Decode's text in its brackets, as the menu bar shows it
 };
 
@@ -34,7 +35,7 @@ std::string offsetText(double seconds);
 // The buffer as the list names it.
 std::string bufferLabel(int index, const std::string& name);
 
-enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, TextColumn, LogColumns };
+enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, SpeedColumn, TextColumn, LogColumns };
 std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
 
 class PingLog {
