@@ -265,5 +265,7 @@ PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, i
         reader.lastHeard = k;
     }
     copy.text = textOf(path, reader);
+    // Read on a grid the keying was not seen to keep: no letter is sure.
+    if (!grid.measured) std::replace_if(copy.text.begin(), copy.text.end(), [](char c) { return c != ' '; }, '~');
     return copy;
 }

@@ -241,7 +241,7 @@ constexpr double measurableStrength = 5;
 // Near Decode Speed this much is taken without looking further.
 constexpr double clearStrength = 6;
 // Near Decode Speed less is enough.
-constexpr double nearStrength = 3;
+constexpr double nearStrength = 4;
 
 DotGrid gridOf(const CombValue& c, bool measured) {
     DotGrid g;
