@@ -17,6 +17,8 @@ namespace {
 constexpr double burstOffsetLobes = 3;
 constexpr double burstLevel = 8;
 constexpr double burstShare = 0.1;
+// A slot this many times the loudest tenth of the slots may be a crash.
+constexpr double outlier = 3;
 // Of an exponential distribution of mean 1, 30 % lie below -ln(0.7).
 double lowQuantileOfMean() { return -std::log(0.7); }
 
@@ -41,11 +43,14 @@ std::vector<double> firstEnvelope(const std::vector<std::complex<double>>& y, do
     const auto n = static_cast<int32_t>(y.size());
     std::vector<double> a(y.size());
     std::vector<double> round;
-    for (int32_t k = 0; k < n; ++k) {
+    // Every few slots: it changes no faster than its window.
+    constexpr int32_t every = 3;
+    for (int32_t k = 0; k < n; k += every) {
         round.clear();
         for (int32_t j = std::max(0, k - reach); j <= std::min(n - 1, k + reach); ++j)
             round.push_back(std::norm(y[static_cast<size_t>(j)]));
-        a[static_cast<size_t>(k)] = std::sqrt(std::max(0.0, quantile(round, 0.75) - noise));
+        const double level = std::sqrt(std::max(0.0, quantile(round, 0.75) - noise));
+        for (int32_t j = k; j < std::min(n, k + every); ++j) a[static_cast<size_t>(j)] = level;
     }
     return a;
 }
@@ -107,7 +112,14 @@ SlotEvidence evidenceOf(const std::vector<std::complex<double>>& y, const std::v
 // not. The slots where both sides rose far over their noise.
 std::vector<bool> burstSlots(std::span<const int8_t> samples, const PingSignal& s, const DotGrid& grid,
                              const std::vector<std::complex<double>>& y) {
-    std::vector<bool> burst(y.size(), true);
+    std::vector<bool> burst(y.size(), false);
+    // Only where a slot stands far out of the slots round it: a crash is
+    // brief and loud, the keying is not.
+    std::vector<double> powers(y.size());
+    for (size_t k = 0; k < y.size(); ++k) powers[k] = std::norm(y[k]);
+    const double loud = quantile(powers, 0.9);
+    if (std::none_of(powers.begin(), powers.end(), [&](double p) { return p > outlier * loud; })) return burst;
+    std::fill(burst.begin(), burst.end(), true);
     const double away = burstOffsetLobes * s.sampleRate / grid.dot;
     int sides = 0;
     for (const double side : {s.toneHz - away, s.toneHz + away}) {
@@ -116,11 +128,11 @@ std::vector<bool> burstSlots(std::span<const int8_t> samples, const PingSignal& 
         const PingSignal beside = mixDown(samples, s.from, s.to(), s.sampleRate, side, s.step);
         const std::vector<std::complex<double>> z =
             slotSums(beside, grid, static_cast<double>(s.from), static_cast<double>(s.to()) - grid.dot);
-        std::vector<double> powers(z.size());
-        for (size_t k = 0; k < z.size(); ++k) powers[k] = std::norm(z[k]);
-        const double noise = quantile(powers, 0.3) / lowQuantileOfMean();
+        std::vector<double> there(z.size());
+        for (size_t k = 0; k < z.size(); ++k) there[k] = std::norm(z[k]);
+        const double noise = quantile(there, 0.3) / lowQuantileOfMean();
         for (size_t k = 0; k < burst.size(); ++k) {
-            const double p = k < z.size() ? powers[k] : 0;
+            const double p = k < z.size() ? there[k] : 0;
             if (p < burstLevel * noise || p < burstShare * std::norm(y[k])) burst[k] = false;
         }
     }
@@ -245,14 +257,12 @@ PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, i
     std::vector<double> a = firstEnvelope(y, noise, reach);
     SlotEvidence e = evidenceOf(y, a, noise, burst, {});
     TrellisPath path = likeliestLetters(e);
-    // Once more with the envelope of the marks just found, and again with
-    // their phase where they keep one.
+    // Once more with the envelope of the marks just found and, where they
+    // keep one, their phase.
     a = markEnvelope(y, marksIn(path), noise, reach);
-    e = evidenceOf(y, a, noise, burst, {});
-    path = likeliestLetters(e);
     const SlotGeometry geometry{grid.edgeFrom(static_cast<double>(s.from)), grid.dot, sampleRate, toneHz};
     const MarkPhase phase = markPhase(y, a, noise, markSpans(path), geometry, 2 * reach);
-    if (phase.coherent) e = evidenceOf(y, a, noise, burst, phase);
+    e = evidenceOf(y, a, noise, burst, phase);
     path = likeliestLetters(e, true);
     Reader reader{a, {}, {}, noise};
     const std::vector<bool> marks = marksIn(path);

@@ -117,17 +117,27 @@ void PingDetector::catchUp(NoiseFloor& noise, std::vector<PingCandidate>& ended,
 
 void PingDetector::markBand(int64_t f, const NoiseFloor& noise) {
     const std::vector<float>& level = noise.level();
-    std::vector<double> ratio(static_cast<size_t>(bins_), 0.0);
+    std::vector<double>& ratio = scratch_;
+    ratio.assign(static_cast<size_t>(bins_), 0.0);
     const int64_t lo = std::max(f - 1, base_), hi = std::min(f + 1, count_ - 1);
     for (int64_t u = lo; u <= hi; ++u) {
         const float* p = frame(u);
         for (int32_t j = 0; j < bins_; ++j) ratio[static_cast<size_t>(j)] += p[j] / level[static_cast<size_t>(j)];
     }
     const auto frames = static_cast<double>(hi - lo + 1);
-    const double top = *std::max_element(ratio.begin(), ratio.end()) / frames;
-    std::sort(ratio.begin(), ratio.end());
-    const double quieter = ratio[ratio.size() / 4] / frames;
-    const double louder = ratio[ratio.size() * 3 / 4] / frames;
+    // Most frames are plain noise: counting tells them without sorting.
+    const auto quarter = ratio.begin() + static_cast<std::ptrdiff_t>(ratio.size() / 4);
+    const auto three = ratio.begin() + static_cast<std::ptrdiff_t>(ratio.size() * 3 / 4);
+    const auto above = std::count_if(ratio.begin(), ratio.end(), [&](double r) { return r > raisedLevel * frames; });
+    const auto below = std::count_if(ratio.begin(), ratio.end(), [&](double r) { return r < loweredLevel * frames; });
+    double quieter = 0, louder = 1, top = 0;
+    if (above > three - ratio.begin() || below > quarter - ratio.begin()) {
+        top = *std::max_element(ratio.begin(), ratio.end()) / frames;
+        std::nth_element(ratio.begin(), quarter, ratio.end());
+        quieter = *quarter / frames;
+        std::nth_element(quarter, three, ratio.end());
+        louder = *three / frames;
+    }
     const bool raised = quieter > raisedLevel && quieter > raisedFlatness * top;
     // A noise that stays raised: its frames' spectra are not all flat, but
     // their quieter and louder quarters lie close; a run of them may miss one.
@@ -169,6 +179,7 @@ void PingDetector::startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& en
 }
 
 double PingDetector::windowMean(int64_t t, int32_t bin, const NoiseFloor& noise) const {
+    if (t == meansAt_) return means_[static_cast<size_t>(bin)];
     const int64_t lo = std::max(t - half_, base_);
     const int64_t hi = std::min(t + half_ + 1, marked_);
     const auto row = [&](int64_t f) { return static_cast<size_t>(f - base_); };
@@ -242,6 +253,11 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
         report(waiting_.front(), noise, ended);
         waiting_.pop_front();
     }
+    // Every bin's window is looked at many times over for this frame.
+    means_.resize(static_cast<size_t>(bins_));
+    meansAt_ = -1;
+    for (int32_t j = 0; j < bins_; ++j) means_[static_cast<size_t>(j)] = windowMean(t, j, noise);
+    meansAt_ = t;
     for (Track& k : open_) follow(k, t, noise);
     // Two that opened on one ping as it rose (its rise spreads wide) meet on
     // its tone: the one whose bins are centred on it goes on, from the
@@ -280,7 +296,9 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     // A ping opens on a tone of its own: the top of its own lobe, standing
     // out of what the pings already open spread there.
     for (int32_t j = 0; j < bins_; ++j) {
-        const double over = excess(t, j, noise) - openLimit(j) - leakage(t, j, noise);
+        const double alone = excess(t, j, noise) - openLimit(j);
+        if (alone <= best) continue;
+        const double over = alone - leakage(t, j, noise);
         if (over > best && peak(t, j, noise)) {
             best = over;
             bin = j;
@@ -300,10 +318,13 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
         }
     }
     if (!raised) learnUsual(t, noise);
+    meansAt_ = -1;
 }
 
 void PingDetector::learnUsual(int64_t t, const NoiseFloor& noise) {
-    const double rate = std::max(1.0 / static_cast<double>(limits_.memory), 1.0 / static_cast<double>(learned_ + 2));
+    // Every other frame: the frames overlap by half.
+    if (t % 2 != 0) return;
+    const double rate = std::max(2.0 / static_cast<double>(limits_.memory), 1.0 / static_cast<double>(learned_ + 2));
     ++learned_;
     for (int32_t j = 0; j < bins_; ++j) {
         // A ping is not what its bins usually hold; a station that stays is.

@@ -166,4 +166,8 @@ private:
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
     int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0;
+    std::vector<double> scratch_;
+    // Every bin's window mean at the frame being evaluated.
+    std::vector<double> means_;
+    int64_t meansAt_ = -1;
 };

@@ -27,7 +27,7 @@ constexpr double edgeRoom = 1.05;
 // Points looked at for the speed: thousands of edges at the most; for the
 // grid's last digits, as many as a long ping holds.
 constexpr int64_t mostPoints = 1 << 11;
-constexpr int64_t mostPointsFine = 1 << 15;
+constexpr int64_t mostPointsFine = 1 << 14;
 // Changes of the windowed amplitude up to this many times their lower
 // third are taken for noise.
 constexpr double noiseChanges = 3;
@@ -52,7 +52,10 @@ Edges edgesFor(const PingSignal& s, double shortestDot, int64_t points = mostPoi
     if (e.change.empty()) return e;
     // Only changes well above what the noise makes count: the noise before
     // and after the keying, and in its fading holes, would blur the comb.
-    std::vector<double> sorted = e.change;
+    // (From a thousand of them at most: that places a quantile well enough.)
+    std::vector<double> sorted;
+    const size_t every = e.change.size() / 1024 + 1;
+    for (size_t i = 0; i < e.change.size(); i += every) sorted.push_back(e.change[i]);
     const auto low = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 3 / 10);
     std::nth_element(sorted.begin(), low, sorted.end());
     const double noise = noiseChanges * *low;
