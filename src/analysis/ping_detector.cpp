@@ -26,6 +26,10 @@ constexpr double spreadProfile[] = {1.5, 1.45, 0.9, 0.35, 0.15, 0.1, 0.1, 0.1, 0
 // A ping is a narrow tone: the quieter quarter of the bins holds under this
 // share of what its own holds over the noise.
 constexpr double wideShare = 0.15;
+// A ping whose tone rises this many times over the most it held in the
+// last 150 ms is a new meteor on (or beside) its tone: a ping coming back
+// from a fading hole comes back no louder than it went in.
+constexpr double newPingJump = 4;
 // A ping beside one this many times louder at the same time is its flank.
 constexpr double flankRatio = 10;
 // A ping opens on the top of its lobe: its tone lies within this many bins
@@ -249,7 +253,7 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
         if (!young && !raised) noise.add(frame(t), t);
         noised_ = t + 1;
     }
-    while (!waiting_.empty() && t - waiting_.front().c.lastFrame > limits_.merge) {
+    while (!waiting_.empty() && (waiting_.front().split || t - waiting_.front().c.lastFrame > limits_.merge)) {
         report(waiting_.front(), noise, ended);
         waiting_.pop_front();
     }
@@ -279,14 +283,21 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
             open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(b));
         }
     }
+    std::vector<int32_t> risen;
     for (auto k = open_.begin(); k != open_.end();) {
-        if (!ends(*k, t)) {
+        if (newPingOn(*k, t)) {
+            // Ends where the new one's window began to rise.
+            k->lastAbove = std::max(k->c.firstFrame, std::min(k->lastAbove, t - 2 * half_ - 1));
+            k->split = true;
+            risen.push_back(k->bin);
+        } else if (!ends(*k, t)) {
             ++k;
             continue;
         }
         close(*k);
         k = open_.erase(k);
     }
+    for (const int32_t bin : risen) openAt(t, bin, noise);
     // The tail of a ping that faded opens nothing until it has gone.
     std::erase_if(disarmed_, [&](int32_t bin) { return nearHold(t, bin, noise) <= 0; });
     std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
@@ -307,8 +318,9 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(),
                                    [&](int32_t d) { return std::abs(d - bin) <= limits_.region; });
     if (bin >= 0 && !quiet) {
-        const auto back = std::find_if(waiting_.begin(), waiting_.end(),
-                                       [&](const Track& k) { return std::abs(bin - k.home) <= limits_.region; });
+        const auto back = std::find_if(waiting_.begin(), waiting_.end(), [&](const Track& k) {
+            return !k.split && std::abs(bin - k.home) <= limits_.region;
+        });
         if (back != waiting_.end()) {
             resume(*back, t, noise);
             open_.push_back(std::move(*back));
@@ -360,6 +372,8 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     // its tone.
     if (std::abs(k.bin - k.home) >= toneBins) k.home = k.bin;
     noteBrightness(k, t);
+    k.levels.push_back(excess(t, k.bin, noise));
+    if (k.levels.size() > static_cast<size_t>(limits_.merge)) k.levels.pop_front();
     if (nearHold(t, k.bin, noise) > 0) {
         k.lastAbove = t;
         for (int32_t j = 0; j < bins_; ++j) {
@@ -379,6 +393,15 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     }
     if (!k.steady && age >= limits_.steady && k.recent >= steadyShare * k.early / static_cast<double>(k.earlyFrames))
         k.steady = true;
+}
+
+bool PingDetector::newPingOn(const Track& k, int64_t t) const {
+    // Not its own rise, and lately heard for long enough to tell.
+    const auto span = static_cast<size_t>(limits_.merge);
+    if (k.steady || k.levels.size() < span || t - k.c.firstFrame < 2 * limits_.merge) return false;
+    double before = 0;
+    for (size_t i = 0; i + static_cast<size_t>(2 * half_ + 1) < k.levels.size(); ++i) before = std::max(before, k.levels[i]);
+    return k.levels.back() > newPingJump * std::max(before, holdLimit(k.bin));
 }
 
 bool PingDetector::ends(const Track& k, int64_t t) const {

@@ -95,6 +95,9 @@ private:
         double recent = 0;        // and lately
         bool steady = false;
         bool faded = false;
+        // Its level at its tone, frame by frame, over the last `merge` frames.
+        std::deque<double> levels;
+        bool split = false;  // a new meteor on its tone ended it: listed at once
     };
 
     void catchUp(NoiseFloor& noise, std::vector<PingCandidate>& ended, bool all);
@@ -103,6 +106,8 @@ private:
     void follow(Track& k, int64_t t, const NoiseFloor& noise);
     void noteBrightness(Track& k, int64_t t) const;
     bool ends(const Track& k, int64_t t) const;
+    // A new ping risen on its tone, far over what it held lately.
+    bool newPingOn(const Track& k, int64_t t) const;
     void openAt(int64_t t, int32_t bin, const NoiseFloor& noise);
     void resume(Track& k, int64_t t, const NoiseFloor& noise);
     // Takes the ping back to start at `first`.
