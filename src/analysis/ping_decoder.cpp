@@ -170,10 +170,10 @@ std::vector<bool> marksOf(const TrellisPath& path, size_t slots) {
 }
 
 // Below this much mark power over the noise in a slot nothing can be told.
-constexpr double heardSnr = 1.0;
+constexpr double heardSnr = 0.6;
 // A letter is sure when the best reading with another letter (or none) in
 // its place is this much less likely (natural log).
-constexpr float sureMargin = 1.0f;
+constexpr float sureMargin = 0.5f;
 
 struct Reader {
     const std::vector<double>& a;
@@ -182,6 +182,7 @@ struct Reader {
     std::vector<double> before, after;
     double noise;
     int32_t firstHeard = -1, lastHeard = -1;
+    int32_t firstMark = 0, lastMark = 0;  // of the marks read
     int32_t reach = 1;
 
     static bool loud(const std::vector<double>& v, int32_t k, double power) {
@@ -192,7 +193,7 @@ struct Reader {
     // only one side has anything to say.
     bool clear(int32_t k) const {
         if (!heard(k)) return false;
-        const bool rising = k < firstHeard + reach, ending = k > lastHeard - reach;
+        const bool rising = k < firstMark + reach, ending = k > lastMark - reach;
         // A hole is deep: a side with marks at all is heard.
         return (rising || before[static_cast<size_t>(k)] > 0) && (ending || after[static_cast<size_t>(k)] > 0);
     }
@@ -269,6 +270,10 @@ PingCopy decodePing(std::span<const int8_t> samples, int64_t from, int64_t to, i
     reader.before = markEnvelope(y, marks, noise, reach, Side::Before);
     reader.after = markEnvelope(y, marks, noise, reach, Side::After);
     reader.reach = reach;
+    const auto firstMark = std::find(marks.begin(), marks.end(), true);
+    const auto lastMark = std::find(marks.rbegin(), marks.rend(), true);
+    reader.firstMark = static_cast<int32_t>(firstMark - marks.begin());
+    reader.lastMark = static_cast<int32_t>(marks.rend() - lastMark) - 1;
     for (int32_t k = 0; k < static_cast<int32_t>(a.size()); ++k) {
         if (!reader.heard(k)) continue;
         if (reader.firstHeard < 0) reader.firstHeard = k;
