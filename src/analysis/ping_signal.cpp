@@ -312,19 +312,6 @@ int32_t finestPingStep(int32_t sampleRate) {
     return std::max(1, static_cast<int32_t>(dotSamples(sampleRate, fastestPingSpeed) / 3));
 }
 
-PingSignal retuned(const PingSignal& s, double offsetHz) {
-    PingSignal r = s;
-    r.toneHz = s.toneHz + offsetHz;
-    const double w = twoPi * offsetHz / s.sampleRate;
-    for (int64_t n = 0; n < s.steps(); ++n) {
-        const auto k = static_cast<size_t>(n);
-        const double middle = static_cast<double>(s.from) + (static_cast<double>(n) + 0.5) * s.step;
-        const std::complex<double> value = s.sums[k + 1] - s.sums[k];
-        r.sums[k + 1] = r.sums[k] + value * std::polar(1.0, -std::fmod(w * middle, twoPi));
-    }
-    return r;
-}
-
 double DotGrid::edgeFrom(double at) const {
     if (dot <= 0) return at;
     return origin + std::ceil((at - origin) / dot - 1e-9) * dot;

@@ -46,11 +46,6 @@ PingSignal mixDown(std::span<const int8_t> samples, int64_t from, int64_t to, in
 // A step fine enough to follow the fastest keying: a few steps a dot.
 int32_t finestPingStep(int32_t sampleRate);
 
-// The same signal as if mixed down from toneHz + offsetHz: each step turned
-// by the offset's phase at its middle (close while a step is short against
-// one over the offset).
-PingSignal retuned(const PingSignal& s, double offsetHz);
-
 // Where the keying's edges fall: on a grid of slots one dot long.
 struct DotGrid {
     double dot = 0;      // input samples per dot

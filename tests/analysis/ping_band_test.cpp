@@ -46,6 +46,17 @@ int countFound(const std::vector<Ping>& found, const std::vector<SimulatedPing>&
     }));
 }
 
+// A simulated band and what the finder lists of it.
+struct Heard {
+    std::vector<SimulatedPing> truth;
+    std::vector<Ping> found;
+};
+Heard heard(const MeteorSimOptions& o) {
+    Heard h;
+    h.found = findPings(simulate(o, &h.truth), search);
+    return h;
+}
+
 bool holds(const std::string& text, const std::string& call) { return text.find(call) != std::string::npos; }
 
 }  // namespace
@@ -118,10 +129,9 @@ TEST(PingBand, StaticCrashesAreNoPingsAndHideNone) {
     EXPECT_LE(findPings(simulate(o), search).size(), 1u);
     o = band(30, 12, 42);
     o.crashesPerMinute = 60;
-    std::vector<SimulatedPing> truth;
-    const std::vector<Ping> found = findPings(simulate(o, &truth), search);
-    EXPECT_EQ(countFound(found, truth), 12);
-    EXPECT_LE(found.size(), 13u);
+    const Heard h = heard(o);
+    EXPECT_EQ(countFound(h.found, h.truth), 12);
+    EXPECT_LE(h.found.size(), 13u);
 }
 
 // Digital silence, then the receiver's noise and its pings: the noise is
@@ -129,10 +139,9 @@ TEST(PingBand, StaticCrashesAreNoPingsAndHideNone) {
 TEST(PingBand, ReceiverSwitchedOnLateGivesNoPingAtItsStart) {
     MeteorSimOptions o = band(20, 6, 51);
     o.quietMs = 6000;
-    std::vector<SimulatedPing> truth;
-    const std::vector<Ping> found = findPings(simulate(o, &truth), search);
-    EXPECT_EQ(countFound(found, truth), 6);
-    EXPECT_EQ(found.size(), 6u);
+    const Heard h = heard(o);
+    EXPECT_EQ(countFound(h.found, h.truth), 6);
+    EXPECT_EQ(h.found.size(), 6u);
 }
 
 // The noise jumps fourfold and back (an AGC, the band opening), pings and
@@ -155,8 +164,7 @@ TEST(PingBand, FadingHolesDoNotSplitAPing) {
     o.fadeHz = 3;
     o.snrMin = 16;
     o.decayMinMs = o.decayMaxMs = 600;
-    std::vector<SimulatedPing> truth;
-    const std::vector<Ping> found = findPings(simulate(o, &truth), search);
-    EXPECT_GE(countFound(found, truth), 9);
-    EXPECT_LE(found.size(), 11u);
+    const Heard h = heard(o);
+    EXPECT_GE(countFound(h.found, h.truth), 9);
+    EXPECT_LE(h.found.size(), 11u);
 }

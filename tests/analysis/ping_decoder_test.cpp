@@ -103,9 +103,8 @@ TEST(PingSignal, NoiseAloneMeasuresNoSpeed) {
 }
 
 // A tone mixed down comes out at 0 Hz as half its amplitude per sample,
-// whatever the step, and a mixed-down tone turned by its offset is the
-// tone mixed down from where it lies.
-TEST(PingSignal, MixedDownSumsAndRetuning) {
+// whatever the step; one mixed down from 10 Hz off turns round.
+TEST(PingSignal, MixedDownSums) {
     const int32_t rate = 8000;
     std::vector<int8_t> tone(4000);
     for (size_t n = 0; n < tone.size(); ++n)
@@ -122,7 +121,7 @@ TEST(PingSignal, MixedDownSumsAndRetuning) {
     }
     const PingSignal off = mixDown(tone, 0, 4000, rate, 1000, 2);
     EXPECT_LT(std::abs(off.sum(0, 4000)) / 4000, 5);  // 10 Hz off: turns 5 times
-    EXPECT_NEAR(std::abs(retuned(off, 10).sum(0, 4000)) / 4000, 50, 0.5);
+    EXPECT_NEAR(std::abs(off.sum(0, 200)) / 200, 50, 1);
     // Samples outside the span are not read.
     EXPECT_EQ(mixDown(tone, 3900, 9000, rate, 1010, 4).steps(), 25);
     EXPECT_EQ(mixDown(tone, 5000, 9000, rate, 1010, 4).steps(), 0);
