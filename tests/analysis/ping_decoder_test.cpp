@@ -121,7 +121,7 @@ TEST(PingSignal, MixedDownSums) {
     }
     const PingSignal off = mixDown(tone, 0, 4000, rate, 1000, 2);
     EXPECT_LT(std::abs(off.sum(0, 4000)) / 4000, 5);  // 10 Hz off: turns 5 times
-    EXPECT_NEAR(std::abs(off.sum(0, 200)) / 200, 50, 1);
+    EXPECT_NEAR(std::abs(off.sum(0, 80)) / 80, 50, 1.5);  // a tenth of a turn
     // Samples outside the span are not read.
     EXPECT_EQ(mixDown(tone, 3900, 9000, rate, 1010, 4).steps(), 25);
     EXPECT_EQ(mixDown(tone, 5000, 9000, rate, 1010, 4).steps(), 0);
