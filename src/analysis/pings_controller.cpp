@@ -26,12 +26,12 @@ constexpr int repaintTicks = 10;
 constexpr QSize defaultSize{560, 300};
 constexpr int besideGap = 8;
 
-LookTime systemClock() {
+LookTime systemClock(bool utc) {
     const double steady =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Not QTime::currentTime: Qt calls tzset() first, which stats the zone
     // file on every 100 ms tick.
-    const LocalTime t = currentLocalTime();
+    const LocalTime t = utc ? currentUtcTime() : currentLocalTime();
     return {steady, t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0};
 }
 
@@ -48,7 +48,7 @@ std::string where(int index) {
 }  // namespace
 
 PingsController::PingsController(CMainDlg& main)
-    : QObject(nullptr), main_(main), settings_(main.state().settings), clock_(systemClock) {
+    : QObject(nullptr), main_(main), settings_(main.state().settings), clock_([this] { return systemClock(settings_.ClockUtc == 1); }) {
     const BufferStore& store = main.state().store;
     model_ = new PingLogModel(
         log_, [&store](const LogEntry& e) { return stillHolds(store, e.mark); }, this);

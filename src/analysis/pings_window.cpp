@@ -67,7 +67,18 @@ QVariant PingLogModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant PingLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= LogColumns) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= LogColumns) return {};
+    // What the operator asks about a column, by pointing at its heading.
+    static const char* const tips[LogColumns] = {
+        "When the ping began (the clock's time, local or UTC as the Options say), or its place in an opened file",
+        "The buffer that holds it",
+        "How long the ping lasted, in ms",
+        "The tone's power at the ping's peak over the noise in 2500 Hz, in dB",
+        "The ping's tone in Hz; a click on the waterfall there makes it the decode frequency",
+        "What the decoder reads from the ping; a Decode's text in brackets",
+    };
+    if (role == Qt::ToolTipRole) return QString(tips[section]);
+    if (role != Qt::DisplayRole) return {};
     return QString(headers[section]);
 }
 

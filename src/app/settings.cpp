@@ -79,6 +79,10 @@ const std::vector<ExtraSettingsField>& extraSettingsFields() {
         {number("RigSpeed", &Settings::RigSpeed), "0"},
         {number("PttMethod", &Settings::PttMethod), "0"},
         {text("PttDevice", &Settings::PttDevice, 101), ""},
+        {number("WaterfallShown", &Settings::WaterfallShown), "1"},
+        {number("WaterfallZoom", &Settings::WaterfallZoom), "0"},
+        {number("WaterfallContrast", &Settings::WaterfallContrast), "50"},
+        {number("ClockUtc", &Settings::ClockUtc), "0"},
     };
     return fields;
 }

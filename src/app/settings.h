@@ -72,6 +72,10 @@ struct Settings {
     LiveInt RigSpeed;       // baud; 0 the rig's own default
     LiveInt PttMethod;      // PttMethod in transmit/ptt_method.h
     std::string PttDevice;  // the CM108 sound card's hidraw device
+    LiveInt WaterfallShown;     // the waterfall beside the main window
+    LiveInt WaterfallZoom;      // it shows 500 Hz either side of DecodeFreq
+    LiveInt WaterfallContrast;  // 0..100
+    LiveInt ClockUtc;           // the clock panel and the Pings list in UTC, the period counted by it
 
     bool operator==(const Settings& other) const;
 };
