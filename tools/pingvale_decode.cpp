@@ -38,11 +38,12 @@ const char* const help =
     "  --to N        sample after the block (default: the end); --from above --to wraps round\n"
     "  --elements    also print the dots, dashes and separators found\n"
     "  --pings       find the pings in the block instead, and print one line per ping in time order:\n"
-    "                start_ms end_ms snr_db tone_hz text. A ping is a burst of Morse at --speed\n"
-    "                within 400 Hz of --freq; snr_db is its keyed tone at the peak over the noise in\n"
-    "                2500 Hz; its text is decoded at its own tone with a width of --speed / 6 Hz\n"
-    "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
-    "                half the rate\n"
+    "                start_ms end_ms snr_db tone_hz speed_lpm text. A ping is a burst of Morse within\n"
+    "                400 Hz of --freq, looked for at --speed; snr_db is its keyed tone at the peak over\n"
+    "                the noise in 2500 Hz; its text is read by the ping decoder at its own tone and at\n"
+    "                the speed it measures in the ping (1000..20000 lpm, --speed first), speed_lpm;\n"
+    "                letters it is unsure of are ~ (--width is not used). --freq must leave room for\n"
+    "                the band between 0 Hz and half the rate\n"
     "  --help, -h    show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -127,8 +128,9 @@ int printPings(const SampleBuffer& b, const Options& o, int32_t from, int32_t to
     std::vector<Ping> pings = finder.feed(samples, from, to);
     for (Ping& p : finder.finish(samples)) pings.push_back(std::move(p));
     for (const Ping& p : pings) {
-        std::printf("%lld %lld %.1f %.0f %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
-                    static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.text.c_str());
+        std::printf("%lld %lld %.1f %.0f %d %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
+                    static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.speed,
+                    p.text.c_str());
     }
     return 0;
 }

@@ -46,6 +46,7 @@ std::array<std::string, LogColumns> rowTexts(const LogEntry& e) {
     t[LengthColumn] = std::to_string(e.lengthMs);
     t[SnrColumn] = e.snrDb ? formatted("%.1f", *e.snrDb) : "";
     t[ToneColumn] = formatted("%.0f", e.toneHz);
+    t[SpeedColumn] = e.speed ? std::to_string(*e.speed) : "";
     t[TextColumn] = e.text;
     return t;
 }

@@ -25,6 +25,7 @@ struct LogEntry {
     int32_t lengthMs = 0;
     std::optional<double> snrDb;  // pings only
     double toneHz = 0;
+    std::optional<int32_t> speed;  // pings only: letters per minute the keying was read at
     std::string text;  // a Decode's text in its brackets, as the menu bar shows it
 };
 
@@ -35,7 +36,7 @@ std::string offsetText(double seconds);
 // The buffer as the list names it.
 std::string bufferLabel(int index, const std::string& name);
 
-enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, TextColumn, LogColumns };
+enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, SpeedColumn, TextColumn, LogColumns };
 std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
 // A row as it is copied: its time, SNR, tone and text on one line
 // ("12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK"; a Decode has no SNR).

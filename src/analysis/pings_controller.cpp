@@ -188,6 +188,7 @@ void PingsController::list(std::vector<LivePing> found) {
         e.lengthMs = static_cast<int32_t>(milliseconds(p.streamEnd - p.streamStart, live_.search().sampleRate));
         e.snrDb = p.snrDb;
         e.toneHz = p.toneHz;
+        e.speed = p.speed;
         e.text = p.text;
         model_->add(std::move(e));
     }
@@ -293,6 +294,7 @@ void PingsController::listFound(const std::vector<Ping>& found, int index, const
         e.lengthMs = static_cast<int32_t>(milliseconds(p.end - p.start, search.sampleRate));
         e.snrDb = p.snrDb;
         e.toneHz = p.toneHz;
+        e.speed = p.speed;
         e.text = p.text;
         model_->add(std::move(e));
     }

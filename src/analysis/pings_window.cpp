@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "Text"};
-const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 200};
+const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "lpm", "Text"};
+const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 48, 200};
 
 }  // namespace
 
@@ -62,7 +62,7 @@ QVariant PingLogModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return QString::fromStdString(rowTexts(*e)[static_cast<size_t>(index.column())]);
         case Qt::TextAlignmentRole:
-            if (index.column() >= LengthColumn && index.column() <= ToneColumn)
+            if (index.column() >= LengthColumn && index.column() <= SpeedColumn)
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         case Qt::ToolTipRole:

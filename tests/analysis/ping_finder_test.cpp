@@ -1,3 +1,4 @@
+#include "analysis/ping_decoder.h"
 #include "analysis/ping_finder.h"
 #include "analysis/ping_measure.h"
 #include "meteor_sim.h"
@@ -82,17 +83,23 @@ TEST(PingFinder, StrongPingFoundWithItsBoundsToneSnrAndText) {
     EXPECT_TRUE(holdsACall(p.text)) << p.text;
 }
 
-TEST(PingFinder, TextIsTheDecoderOnExactlyThePingAtItsToneAndTheDotWidth) {
+TEST(PingFinder, TextIsThePingDecodersAtItsToneWithTheSpeedItMeasured) {
     const Fixture f = simulated(3, 6, 21, 16, 1890);
     const std::vector<Ping> found = findPings(f.samples, f.search());
     ASSERT_EQ(found.size(), 3u);
     for (const Ping& p : found) {
-        AnalysisRange range;
-        range.first = {p.start, p.end};
-        const DecodeParameters d = pingDecodeParameters(f.search(), p.toneHz);
-        EXPECT_EQ(d.width, 2000 / 6);
-        EXPECT_EQ(d.frequency, std::lround(p.toneHz));
-        EXPECT_EQ(p.text, decodeSamples(f.samples, range, d, nullptr).text);
+        // With the noise before it and its tail after it.
+        const auto before = static_cast<int64_t>(pingReadBeforeSeconds * f.sim.rate);
+        const auto after = static_cast<int64_t>(pingReadAfterSeconds * f.sim.rate);
+        const int64_t to = std::min<int64_t>(p.streamEnd + after, static_cast<int64_t>(f.samples.size()));
+        const PingCopy copy = decodePing(f.samples, p.streamStart - before, to, f.sim.rate, p.toneHz, 2000);
+        EXPECT_EQ(p.text, copy.text);
+        EXPECT_EQ(p.speed, copy.speed);
+        // The last is cut by the end of the stretch.
+        if (f.ms(p.streamEnd - p.streamStart) < 300) continue;
+        // The keyer's dot is 66 samples, a hair faster than 2000 lpm.
+        EXPECT_NEAR(p.speed, 2004, 3);
+        EXPECT_TRUE(holdsACall(p.text)) << p.text;
     }
 }
 

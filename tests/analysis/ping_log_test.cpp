@@ -51,9 +51,10 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     ping.lengthMs = 184;
     ping.snrDb = 12.46;
     ping.toneHz = 2013.4;
+    ping.speed = 2004;
     ping.text = "QZ3RTW QZ7XK";
     EXPECT_EQ(rowTexts(ping), (std::array<std::string, LogColumns>{"12:04:07.3", "Main", "184", "12.5", "2013",
-                                                                   "QZ3RTW QZ7XK"}));
+                                                                   "2004", "QZ3RTW QZ7XK"}));
     LogEntry decode;
     decode.kind = LogKind::Decode;
     decode.offsetSeconds = 3.25;
@@ -62,7 +63,7 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     decode.toneHz = 2000;
     decode.text = "[CQ]";
     EXPECT_EQ(rowTexts(decode),
-              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "[CQ]"}));
+              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "", "[CQ]"}));
     EXPECT_EQ(bufferLabel(0, "ignored"), "Main");
     EXPECT_EQ(bufferLabel(10, {}), "10");
 }
