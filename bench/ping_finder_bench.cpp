@@ -39,6 +39,10 @@ PingSearch searchFor(const MeteorSimOptions& o) { return {o.rate, o.tone, o.spee
 void setScore(benchmark::State& state, const PingScore& s) {
     state.counters["qualifying"] = s.qualifying;
     state.counters["found_pct"] = 100 * s.rate(s.found);
+    // Those begun inside an earlier ping, left out above: how many, and the
+    // share found with them counted.
+    state.counters["overlapping"] = s.overlapping;
+    state.counters["found_pct_all"] = 100 * s.rateOfAll();
     state.counters["start_err_mean_ms"] = s.found ? s.startErrorSumMs / s.found : 0;
     state.counters["start_err_worst_ms"] = s.worstStartErrorMs;
     state.counters["snr_bias_db"] = s.found ? s.snrErrorSumDb / s.found : 0;

@@ -19,6 +19,7 @@ packages=(
   libasound2-dev
   libhamlib-dev
   libsndfile1-dev
+  libfftw3-dev
   libgtest-dev
   libgmock-dev
   libbenchmark-dev

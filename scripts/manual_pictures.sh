@@ -14,6 +14,7 @@ cd "$XDG_RUNTIME_DIR"
 python3 "$here/manual/pictures/make_pings.py"
 export PINGVALE="$here/build/src/pingvale" PINGS="$XDG_RUNTIME_DIR/pings.wav" OUT="$here/manual/images"
 export SIM="$here/build/tools/pingvale-sim" TONE="$XDG_RUNTIME_DIR/tone.wav"
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$here/manual/pictures/take_pictures.sh"
+# Wide enough for the Pings window beside the main window and its waterfall.
+xvfb-run -a -s "-screen 0 1680x900x24" bash "$here/manual/pictures/take_pictures.sh"
 # The clock warning and the Radio dialog, from a made-up clock status and rig.
 xvfb-run -a -s "-screen 0 900x700x24" "$here/build/tests/dialogs/station_pictures" "$OUT"

@@ -4,7 +4,7 @@
 # that what the sink hears can be compared sample by sample), and runs the
 # program with a scripted operator in a scratch working directory. Its
 # options go to the benchmark: --seconds N (each measured window, default
-# 20), --starts N (clicks per start latency, default 5), --threads (CPU and
+# 20), --starts N (clicks per start latency, default 20), --threads (CPU and
 # wake-ups of each thread). With --build DIR it uses another build tree (for
 # figures of an older checkout built there).
 set -euo pipefail

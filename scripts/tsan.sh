@@ -10,7 +10,7 @@ tests=(sound_core_test sound_window_test sound_e2e_test pulse_stream_test transm
        control_states_test wave_geometry_test wave_render_test main_window_view_test
        main_window_test ping_finder_test time_limited_calls_test mixer_control_test mixer_window_test
        pings_window_test transmit_core_test transmit_window_test
-       dialogs_window_test rig_e2e_test)
+       dialogs_window_test rig_e2e_test band_window_test waterfall_test)
 
 # ccache keeps a rebuild after a small change short.
 "$here/scripts/install_packages.sh" ccache >/dev/null

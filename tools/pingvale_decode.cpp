@@ -39,19 +39,20 @@ const char* const help =
     "  --to N        sample after the block (default: the end); --from above --to wraps round\n"
     "  --elements    also print the dots, dashes and separators found\n"
     "  --pings       find the pings in the block instead, and print one line per ping in time order:\n"
-    "                start_ms end_ms snr_db tone_hz text. A ping is a burst of Morse at --speed\n"
-    "                within 400 Hz of --freq; snr_db is its keyed tone at the peak over the noise in\n"
-    "                2500 Hz; its text is decoded at its own tone with a width of --speed / 6 Hz\n"
-    "                (--width is not used). --freq must leave room for the band between 0 Hz and\n"
-    "                half the rate\n"
+    "                start_ms end_ms snr_db tone_hz speed_lpm text. A ping is a burst of Morse within\n"
+    "                400 Hz of --freq, looked for at --speed; snr_db is its keyed tone at the peak over\n"
+    "                the noise in 2500 Hz; its text is read by the ping decoder at its own tone and at\n"
+    "                the speed it measures in the ping (1000..20000 lpm, --speed first), speed_lpm;\n"
+    "                letters it is unsure of are ~ (--width is not used). --freq must leave room for\n"
+    "                the band between 0 Hz and half the rate\n"
     "  --mycall CALL, --tocall CALL\n"
     "                with --pings, also hear the elements of the exchange between CALL (my call)\n"
-    "                and CALL (the other station) in the pings by their keying at --speed, and\n"
+    "                and CALL (the other station) in the pings by their keying at each ping's speed, and\n"
     "                print after the ping lines one line: \"heard:\" and the elements heard in any\n"
     "                ping or in all of them together, in this order: the other call, my call, the\n"
     "                report's two digits (first 2..5, second 6..9), R (before a report), RRR, 73;\n"
     "                \"heard:\" alone when none was. An element is heard only where its own keying\n"
-    "                lies in a ping, never from the rest of a message"
+    "                lies in a ping, never from the rest of a message\n"
     "  --help, -h    show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -139,9 +140,9 @@ void printHeard(std::span<const int8_t> samples, const std::vector<Ping>& pings,
     const ElementMatcher matcher(calls);
     // Noise either side of each ping: the matcher measures it there.
     const int32_t pad = o.rate / 10;
-    const double dot = o.rate * 6.0 / o.decode.speed;
     std::vector<PingEvidence> evidence;
     for (const Ping& p : pings) {
+        const double dot = o.rate * 6.0 / (p.speed > 0 ? p.speed : o.decode.speed);
         const std::vector<int8_t> stretch = pingStretch(samples, p.start, p.end, pad);
         evidence.push_back(matcher.evidence({stretch, o.rate, p.toneHz, dot}));
     }
@@ -164,8 +165,9 @@ int printPings(const SampleBuffer& b, const Options& o, int32_t from, int32_t to
     std::vector<Ping> pings = finder.feed(samples, from, to);
     for (Ping& p : finder.finish(samples)) pings.push_back(std::move(p));
     for (const Ping& p : pings) {
-        std::printf("%lld %lld %.1f %.0f %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
-                    static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.text.c_str());
+        std::printf("%lld %lld %.1f %.0f %d %s\n", static_cast<long long>(int64_t{p.start} * 1000 / o.rate),
+                    static_cast<long long>(int64_t{p.end} * 1000 / o.rate), p.snrDb, p.toneHz, p.speed,
+                    p.text.c_str());
     }
     if (o.myCall) printHeard(samples, pings, o);
     return 0;

@@ -4,6 +4,7 @@
 
 #include "app/program_version.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ const char* const usage =
 const char* const help =
     "Writes an 8-bit mono WAV file that Pingvale opens: TEXT keyed without a break by Pingvale's own\n"
     "keyer, heard only in pings, in white Gaussian noise. A ping rises in 4 ms and decays\n"
-    "exponentially; it ends where its SNR has fallen to 0 dB.\n"
+    "exponentially; it ends where its SNR has fallen to 0 dB. A band's troubles can be added: fading,\n"
+    "a second station, static crashes, a receiver switched on late.\n"
     "\n"
     "  --text TEXT      what the other station sends, up to 89 characters; \"<\" ends it (needed)\n"
     "  --rate HZ        sample rate, 8000..192000 (default 22050)\n"
@@ -38,8 +40,23 @@ const char* const help =
     "  --decay-max MS   longest decay time constant, 1..10000 (default 1000)\n"
     "  --offset HZ      each ping's tone lies within TONE +- HZ, 0..1000 (default 100)\n"
     "  --noise SIGMA    noise deviation in 8-bit steps, 0.1..60 (default 10)\n"
+    "  --fade-hz HZ     fading inside each ping: two paths of the trail beating at HZ, with holes\n"
+    "                   of -10..-19 dB, 0..50 (default 0: none)\n"
+    "  --qrm-snr DB     a second station, -30..60: heard all the time at DB (a steady signal), or\n"
+    "                   with --qrm-per-minute in pings of its own peaking at up to DB, spread below\n"
+    "                   it as --snr-min lies below --snr-max (default: none)\n"
+    "  --qrm-offset HZ  its tone from --tone, -1000..1000 (default 300)\n"
+    "  --qrm-text TEXT  what it sends, up to 89 characters (default \"QZ5QRM QZ5QRM TEST <\")\n"
+    "  --qrm-speed LPM  its speed, 50..20000 (default: --speed)\n"
+    "  --qrm-per-minute R  it is heard in pings, R a minute on average, 0..600, their tones within\n"
+    "                   its tone +- --offset (default: steady)\n"
+    "  --crashes N      static crashes a minute, 0..600: one to five wideband impulses within 20 ms,\n"
+    "                   each 3 to 20 times the noise (default 0)\n"
+    "  --quiet-ms MS    digital silence before the receiver is heard, from 0 to the file's length;\n"
+    "                   pings come after it (default 0)\n"
     "  --seed S         0..18446744073709551615; the same seed gives the same file (default: from the clock)\n"
-    "  --truth FILE     also write one line per ping: start_ms end_ms peak_snr_db tone_hz\n"
+    "  --truth FILE     also write one line per ping, the second station's too:\n"
+    "                   start_ms end_ms peak_snr_db tone_hz\n"
     "  --help, -h       show this text\n"
     "  --version        show the version\n"
     "\n"
@@ -82,6 +99,22 @@ std::string take(std::string_view name, std::string_view value, Parsed& p) {
         o.text = value;
         return {};
     }
+    if (name == "--qrm-text") {
+        o.qrmText = value;
+        return {};
+    }
+    if (name == "--qrm-snr" || name == "--qrm-per-minute") {
+        double v = 0;
+        if (std::string fault = real(v); !fault.empty()) return fault;
+        (name == "--qrm-snr" ? o.qrmSnrDb : o.qrmPerMinute) = v;
+        return {};
+    }
+    if (name == "--qrm-speed") {
+        int32_t v = 0;
+        if (std::string fault = whole(v); !fault.empty()) return fault;
+        o.qrmSpeed = v;
+        return {};
+    }
     if (name == "--truth") {
         p.truth = std::string(value);
         return {};
@@ -110,6 +143,10 @@ std::string take(std::string_view name, std::string_view value, Parsed& p) {
     if (name == "--decay-max") return real(o.decayMaxMs);
     if (name == "--offset") return real(o.offsetHz);
     if (name == "--noise") return real(o.noise);
+    if (name == "--fade-hz") return real(o.fadeHz);
+    if (name == "--qrm-offset") return real(o.qrmOffsetHz);
+    if (name == "--crashes") return real(o.crashesPerMinute);
+    if (name == "--quiet-ms") return real(o.quietMs);
     return "unknown option " + std::string(name);
 }
 
@@ -147,7 +184,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pingvale-sim: %s\n", fault.c_str());
         return usageOrFileError;
     }
-    std::printf("%s: %g s at %d Hz, %zu pings, seed %llu\n", p.out.c_str(), p.sim.seconds, p.sim.rate,
-                pings.size(), static_cast<unsigned long long>(p.sim.seed));
+    const auto second = std::count_if(pings.begin(), pings.end(), [](const SimulatedPing& s) { return s.station != 0; });
+    std::string ofSecond;
+    if (second > 0) ofSecond = " and " + std::to_string(second) + " of the second station";
+    std::printf("%s: %g s at %d Hz, %zu pings%s, seed %llu\n", p.out.c_str(), p.sim.seconds, p.sim.rate,
+                pings.size() - static_cast<size_t>(second), ofSecond.c_str(), static_cast<unsigned long long>(p.sim.seed));
     return 0;
 }

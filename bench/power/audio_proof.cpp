@@ -3,28 +3,37 @@
 #include <algorithm>
 #include <fstream>
 
-uint8_t nextPatternValue(uint8_t x) { return static_cast<uint8_t>(5 * x + 1); }
+uint8_t nextPatternValue(uint8_t oldest, uint8_t middle, uint8_t newest) {
+    // Taps 24, 23, 22 and 17: a primitive polynomial, so every state but 0 comes round.
+    uint32_t s = static_cast<uint32_t>(oldest) << 16 | static_cast<uint32_t>(middle) << 8 | newest;
+    for (int bit = 0; bit < 8; ++bit) s = (s << 1 | ((s >> 23 ^ s >> 22 ^ s >> 21 ^ s >> 16) & 1u)) & 0xffffffu;
+    return static_cast<uint8_t>(s);
+}
 
 bool writePatternFile(const std::filesystem::path& file, int32_t frames) {
     std::ofstream out(file, std::ios::binary);
-    uint8_t x = 0;
+    uint8_t x[3] = {0, 0, 1};
     std::vector<int16_t> frame(2);
     for (int32_t i = 0; i < frames; ++i) {
-        frame[0] = frame[1] = static_cast<int16_t>((x - 128) * 256);
+        frame[0] = frame[1] = static_cast<int16_t>((x[2] - 128) * 256);
         out.write(reinterpret_cast<const char*>(frame.data()), 4);
-        x = nextPatternValue(x);
+        const uint8_t next = nextPatternValue(x[0], x[1], x[2]);
+        x[0] = x[1];
+        x[1] = x[2];
+        x[2] = next;
     }
     return static_cast<bool>(out);
 }
 
 PatternCheck checkRecordedPattern(const int8_t* samples, int32_t count) {
     auto byteAt = [samples](int32_t i) { return static_cast<uint8_t>(samples[i] + 128); };
-    auto fits = [&](int32_t i) { return nextPatternValue(byteAt(i)) == byteAt(i + 1); };
+    // Whether the value after `i` follows from `i` and the two before it.
+    auto fits = [&](int32_t i) { return nextPatternValue(byteAt(i - 2), byteAt(i - 1), byteAt(i)) == byteAt(i + 1); };
     // The pattern lies between the first and last stretch of 64 fitting steps;
     // silence before and after it does not fit.
     constexpr int32_t stretch = 64;
     int32_t first = -1, last = -1;
-    for (int32_t i = 0, run = 0; i + 1 < count; ++i) {
+    for (int32_t i = 2, run = 0; i + 1 < count; ++i) {
         run = fits(i) ? run + 1 : 0;
         if (run == stretch) {
             if (first < 0) first = i - stretch + 1;
@@ -95,12 +104,4 @@ SendCheck checkSentSamples(const std::vector<int16_t>& heard, const std::vector<
         }
     }
     return c;
-}
-
-std::vector<int16_t> readChannel(const std::filesystem::path& file, int channel) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<int16_t> out;
-    int16_t frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) out.push_back(frame[channel]);
-    return out;
 }

@@ -7,11 +7,13 @@
 // Proofs that no block was lost or repeated on the way through the sound
 // server, from what the program recorded and what the sink heard.
 
-// The recorded pattern: 8-bit values where each gives the next
-// (x -> 5x + 1 modulo 256), played as 16-bit stereo so that the capture's
-// conversion gives back exactly those bytes. A lost or repeated block of
-// 4000 samples moves the sequence by 160 and breaks the rule.
-uint8_t nextPatternValue(uint8_t x);
+// The recorded pattern: 8-bit values where the three before give the next
+// (a 24-bit shift register of the longest period, moved eight bits a value),
+// played as 16-bit stereo so that the capture's conversion gives back exactly
+// those bytes. It repeats only after 2^24 - 1 values (12 minutes at 22050
+// Hz), so samples lost or repeated anywhere, in any number, break the rule;
+// silence does not fit it.
+uint8_t nextPatternValue(uint8_t oldest, uint8_t middle, uint8_t newest);
 bool writePatternFile(const std::filesystem::path& file, int32_t frames);
 
 struct PatternCheck {
@@ -31,6 +33,3 @@ struct SendCheck {
 // `heard`: one channel of the sink's monitor as 16-bit samples; `keyed`: the
 // keyer's unsigned 8-bit samples from the start of the text on.
 SendCheck checkSentSamples(const std::vector<int16_t>& heard, const std::vector<uint8_t>& keyed);
-
-// One channel (0 left, 1 right) of a raw 16-bit stereo file.
-std::vector<int16_t> readChannel(const std::filesystem::path& file, int channel);

@@ -1,14 +1,18 @@
 // The whole program on the real sound layer, as an operator uses it: the
 // program's own entry with its real devices, started in a scratch working
 // directory with a settings file written there, and a scripted operator who
-// clicks Record, Play and Send. It reports the process's CPU in % of one
-// core while idle, recording, playing and sending, its voluntary context
-// switches, the time from a click to the first captured or played sample,
-// and whether any block was lost or repeated on the way through the sound
-// server. Run it through scripts/power_bench.sh, which gives it a private
-// PulseAudio server whose null sink runs at the program's rate.
+// clicks Record, Play, Tune and Send. It reports the process's CPU in % of
+// one core while idle, recording, playing and sending, its voluntary context
+// switches, the time from a click to the first captured sample and to the
+// first sound heard at the sink's monitor, and whether any block was lost,
+// repeated or padded with silence on the way through the sound server. A
+// click heard later than `heardWithinMs`, or not at all, fails the run. Run
+// it through scripts/power_bench.sh, which gives it a private PulseAudio
+// server whose null sink runs at the program's rate.
 #include "audio_proof.h"
+#include "heard_probes.h"
 #include "process_usage.h"
+#include "sink_monitor.h"
 
 #include "app/control_ids.h"
 #include "app/main_window.h"
@@ -16,6 +20,7 @@
 #include "app/settings_file.h"
 #include "sound/audio_backend.h"
 #include "transmit/keyer.h"
+#include "view/wave_geometry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,9 +52,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest a Play, Tune or Send may take from its click to the sink (no
+// transmitter delay here: nothing is keyed).
+constexpr double heardWithinMs = 50;
+
 struct Options {
     int seconds = 20;    // each measured window
-    int starts = 5;      // clicks per start latency
+    int starts = 20;     // clicks per start latency
     std::string verbose; // "threads": per-thread figures of each window
 };
 
@@ -91,8 +101,9 @@ private:
 
 std::string rateArg(int32_t rate) { return "--rate=" + std::to_string(rate); }
 
-// Waits on its own thread for the first sample a click brings, from the
-// moment it was made; the window thread runs the click meanwhile.
+// Waits on its own thread for the first captured sample a click brings,
+// from the moment it was made; the window thread runs the click meanwhile.
+// Nothing within 3 s: no time.
 class StartProbe {
 public:
     StartProbe(std::function<bool()> started)
@@ -107,21 +118,16 @@ public:
     ~StartProbe() {
         if (thread_.joinable()) thread_.join();
     }
-    double ms() {
+    std::optional<double> ms() {
         if (thread_.joinable()) thread_.join();
         return ms_;
     }
 
 private:
     Clock::time_point t0_;
-    std::atomic<double> ms_{-1};
+    std::optional<double> ms_;  // written by the thread alone, read after the join
     std::thread thread_;
 };
-
-// The first samples an output ring gives once it plays from 0.
-std::function<bool()> firstPlayed(OutputRing& ring) {
-    return [&ring] { return ring.playing() && ring.position() > 0; };
-}
 
 std::function<bool()> firstCaptured(CaptureRing& ring) {
     const int64_t before = ring.samplesCaptured();
@@ -165,10 +171,16 @@ private:
         if (!ok) failures_.push_back(what);
     }
     void measure(const std::string& name);
-    void startLatencies(const std::string& name, Ctl on, Ctl off, std::function<std::function<bool()>()> probe);
+    void captureLatencies(Ctl on);
+    void holdOfStop(Ctl off, const std::string& name);
+    void heardLatencies(const std::string& name, Ctl on, Ctl off, int channel,
+                        std::function<int32_t()> leadIn);
+    int32_t playLeadIn() const;
+    int32_t keyedLeadIn(int32_t txState) const;
     void plan();
     void checkRecording();
-    void checkSending(const std::filesystem::path& heardFile);
+    void checkHeard();
+    void checkSending();
 
     CMainDlg& w_;
     Options o_;
@@ -179,7 +191,11 @@ private:
     std::vector<std::string> failures_;
     std::vector<std::string> proofs_;
     std::unique_ptr<SoundTool> tool_;
+    std::unique_ptr<SoundTool> keepRunning_;
+    std::unique_ptr<SinkMonitor> monitor_;
     std::unique_ptr<StartProbe> probe_;
+    std::vector<HeardProbe> heard_;
+    size_t sendingFrom_ = 0;  // the monitor's frame at the click of the measured sending
     ProcessUsage usageAtStart_;
     std::vector<ThreadUsage> threadsAtStart_;
     Clock::time_point wallAtStart_;
@@ -205,36 +221,101 @@ void Operator::measure(const std::string& name) {
     });
 }
 
-// Clicks `on` and times its first sample, `o_.starts` times, each followed
-// by `off` and a pause in which an unused stream would be stopped.
-void Operator::startLatencies(const std::string& name, Ctl on, Ctl off,
-                              std::function<std::function<bool()>()> probe) {
+// Clicks Record and times its first captured sample, `o_.starts` times,
+// each followed by a stop and a pause in which an unused stream would be
+// stopped.
+void Operator::captureLatencies(Ctl on) {
+    AudioBackend& audio = w_.audio();
     for (int i = 0; i < o_.starts; ++i) {
-        then(600, [this, on, probe] {
-            probe_ = std::make_unique<StartProbe>(probe());
+        then(600, [this, on, &audio] {
+            probe_ = std::make_unique<StartProbe>(firstCaptured(audio.captureRing()));
             click(on);
         });
-        then(1500, [this, name, off] {
-            latencies_[name].push_back(probe_->ms());
+        then(1500, [this, on] {
+            const std::optional<double> ms = probe_->ms();
             probe_.reset();
-            // The stop holds the window until the worker answers (for Send,
-            // the unkey follows the answer).
-            const auto t0 = Clock::now();
-            click(off);
-            const std::chrono::duration<double, std::milli> held = Clock::now() - t0;
-            latencies_[name + " stop"].push_back(held.count());
+            if (ms) latencies_["Record"].push_back(*ms);
+            expect(ms.has_value(), "a Record brought no sample within 3 s");
+            holdOfStop(on, "Record stop");
         });
     }
+}
+
+// The stop holds the window until the worker answers (for Send, the unkey
+// follows the answer).
+void Operator::holdOfStop(Ctl off, const std::string& name) {
+    const auto t0 = Clock::now();
+    click(off);
+    latencies_[name].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+}
+
+// Clicks `on`, `o_.starts` times, each followed by `off` 1.5 s later; each
+// click is timed against the sink's monitor once all are done.
+void Operator::heardLatencies(const std::string& name, Ctl on, Ctl off, int channel,
+                              std::function<int32_t()> leadIn) {
+    for (int i = 0; i < o_.starts; ++i) {
+        then(1500, [this, name, on, channel, leadIn] {
+            HeardProbe p{name, channel, w_.state().settings.SampleRate, leadIn(), {}, {}};
+            p.click = Clock::now();
+            click(on);
+            heard_.push_back(p);
+        });
+        then(600, [this, name, off] {
+            heard_.back().stop = Clock::now();
+            holdOfStop(off, name + " stop");
+        });
+    }
+}
+
+// Play starts at the block when it is in view, else at the view's start.
+int32_t Operator::playLeadIn() const {
+    const AppState& state = w_.state();
+    const SampleBuffer& b = state.store.active();
+    if (!b.data || b.length <= 0) return 0;
+    const bool blockVisible = b.hasBlock() && b.viewStart <= b.blockStart && b.blockStart <= viewEnd(b);
+    const int32_t start = blockVisible ? b.blockStart : b.viewStart;
+    int32_t silent = 0;
+    while (silent < b.length && b.data[(start + silent) % b.length] == 0) ++silent;
+    const Settings& s = state.settings;
+    return s.PlayPlus != 0 ? silent * std::max(1, static_cast<int>(s.PlaySpeed)) : silent;
+}
+
+// The keyer's silence before its first tone for a text or Tune.
+int32_t Operator::keyedLeadIn(int32_t txState) const {
+    const Settings& s = w_.state().settings;
+    KeyerState k;
+    if (txState >= 1 && txState <= 6) {
+        const auto* edit = static_cast<QLineEdit*>(w_.control(ctl(Ctl::TxText1) + txState - 1));
+        loadTxText(k, edit->text().toStdString());
+    }
+    const KeyerSettings ks{s.SampleRate, s.TXSpeed, s.TXTone};
+    fillTransmit(k, txState, ks, nullptr, 0);
+    std::vector<uint8_t> keyed(static_cast<size_t>(s.SampleRate));
+    fillTransmit(k, txState, ks, keyed.data(), static_cast<int32_t>(keyed.size()));
+    return silentLeadIn(keyed);
 }
 
 void Operator::plan() {
     AudioBackend& audio = w_.audio();
     AppState& state = w_.state();
     const int32_t rate = state.settings.SampleRate;
+    const int playChannel = state.settings.ReverseAudio ? 1 : 0;
+    const int sendChannel = 1 - playChannel;
+
+    // A quiet player keeps the sink running, and parec hears its monitor
+    // with 20 ms of latency, as an operator's monitoring would.
+    then(1000, [this, rate] {
+        keepRunning_ = std::make_unique<SoundTool>(std::vector<std::string>{
+            "pacat", "--playback", "--raw", "--format=s16le", rateArg(rate), "--channels=2", "--device=radio",
+            "/dev/zero"});
+        expect(keepRunning_->running(), "the quiet player started");
+        monitor_ = std::make_unique<SinkMonitor>("radio.monitor", rate);
+        expect(monitor_->failure().empty(), "parec started: " + monitor_->failure());
+    });
 
     measure("idle");
 
-    startLatencies("Record", Ctl::Record, Ctl::Record, [&audio] { return firstCaptured(audio.captureRing()); });
+    captureLatencies(Ctl::Record);
 
     // Recording while the pattern plays into the sink.
     then(1000, [this, rate] {
@@ -258,7 +339,8 @@ void Operator::plan() {
         checkRecording();
     });
 
-    startLatencies("Play", Ctl::Play, Ctl::Stop, [&audio] { return firstPlayed(audio.playbackRing()); });
+    // Play sends what was just recorded.
+    heardLatencies("Play", Ctl::Play, Ctl::Stop, playChannel, [this] { return playLeadIn(); });
     then(1000, [this, &state] {
         click(Ctl::Play);
         expect(state.PlayState == 1, "playback started");
@@ -266,15 +348,10 @@ void Operator::plan() {
     measure("playing");
     then(500, [this] { click(Ctl::Stop); });
 
-    startLatencies("Send", Ctl::Send1, Ctl::SendStop, [&audio] { return firstPlayed(audio.transmitRing()); });
-    const auto heardFile = dir_ / "heard.raw";
-    then(1000, [this, rate, heardFile] {
-        tool_ = std::make_unique<SoundTool>(std::vector<std::string>{
-            "parec", "--raw", "--format=s16le", rateArg(rate), "--channels=2", "--device=radio.monitor",
-            heardFile.string()});
-        expect(tool_->running(), "parec started");
-    });
+    heardLatencies("Tune", Ctl::Tune, Ctl::SendStop, sendChannel, [this] { return keyedLeadIn(10); });
+    heardLatencies("Send", Ctl::Send1, Ctl::SendStop, sendChannel, [this] { return keyedLeadIn(1); });
     then(1000, [this, &state] {
+        sendingFrom_ = monitor_->frames();
         click(Ctl::Send1);
         expect(state.TxState == 1, "sending started");
     });
@@ -283,9 +360,11 @@ void Operator::plan() {
         expect(state.TxState == 1, "still sending at the end of its window");
         click(Ctl::SendStop);
     });
-    then(0, [this, heardFile] {
-        tool_.reset();
-        checkSending(heardFile);
+    then(300, [this] {
+        monitor_->stop();
+        keepRunning_.reset();
+        checkHeard();
+        checkSending();
         w_.shutdown(0);
     });
 }
@@ -304,9 +383,27 @@ void Operator::checkRecording() {
     expect(c.breaks == 0 && overruns == 0, "no block lost or repeated while recording");
 }
 
-void Operator::checkSending(const std::filesystem::path& heardFile) {
+void Operator::checkHeard() {
+    for (const HeardProbe& p : heard_) {
+        const std::optional<double> ms = clickToHeardMs(*monitor_, p);
+        if (ms) latencies_[p.name].push_back(*ms);
+        char line[160];
+        if (!ms) {
+            std::snprintf(line, sizeof line, "a %s was not heard at the sink between its click and its stop",
+                          p.name.c_str());
+            expect(false, line);
+        } else if (*ms > heardWithinMs) {
+            std::snprintf(line, sizeof line, "a %s was heard %.1f ms after its click (at most %.0f)", p.name.c_str(),
+                          *ms, heardWithinMs);
+            expect(false, line);
+        }
+    }
+}
+
+void Operator::checkSending() {
     const Settings& s = w_.state().settings;
-    const std::vector<int16_t> heard = readChannel(heardFile, s.ReverseAudio ? 0 : 1);
+    std::vector<int16_t> heard = monitor_->channel(s.ReverseAudio ? 0 : 1);
+    heard.erase(heard.begin(), heard.begin() + static_cast<ptrdiff_t>(std::min(sendingFrom_, heard.size())));
     const QString text = static_cast<QLineEdit*>(w_.control(ctl(Ctl::TxText1)))->text();
     KeyerState k;
     loadTxText(k, text.toStdString());
@@ -330,11 +427,12 @@ void Operator::checkSending(const std::filesystem::path& heardFile) {
     expect(replays == 0, "no stale half went out");
     expect(c.matched > static_cast<int64_t>(o_.seconds) * s.SampleRate / 2, "the keyed samples were heard");
     expect(c.lost == 0 && c.repeated == 0 && c.unexplained == 0, "no block lost or repeated while sending");
+    expect(c.inserted == 0, "no silence put in the middle of the sending");
 }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
+    return v[v.size() / 2];
 }
 
 void Operator::report() const {
@@ -349,10 +447,12 @@ void Operator::report() const {
                         static_cast<long long>(t.voluntarySwitches));
         }
     }
-    std::printf("\nstart latency, click to first sample; stop, click to its answer (ms):\n");
+    std::printf("\nstart latency, click to first captured sample (Record) or to first sound heard at the sink;\n"
+                "stop, click to its answer (ms):\n");
     for (const auto& [name, v] : latencies_) {
+        if (v.empty()) continue;  // every probe failed, and says so below
         std::printf("  %-12s median %7.1f  max %7.1f  (", name.c_str(), median(v),
-                    v.empty() ? -1 : *std::max_element(v.begin(), v.end()));
+                    *std::max_element(v.begin(), v.end()));
         for (double x : v) std::printf(" %.1f", x);
         std::printf(" )\n");
     }

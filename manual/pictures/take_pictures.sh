@@ -18,7 +18,7 @@ rm -f lock.bin
 sed -i 's/^NewCall=.*/NewCall=QZ7XK/; s/^ToRadio=.*/ToRadio=QZ3RTW/; s/^Report=.*/Report=27/;
   s/^TX1=.*/TX1=%T%M </; s/^TX2=.*/TX2=%T%M%R%R%R </; s/^TX3=.*/TX3=%T%MR%RR%RR%R </;
   s/^TX4=.*/TX4=RRR RRR RRR </; s/^TX5=.*/TX5=CQ%M </; s/^TX6=.*/TX6=73 </;
-  s/^Period=.*/Period=30/; s/^PlayVol=.*/PlayVol=10000/; s/^RecVol=.*/RecVol=10000/' pingvale.ini
+  s/^Period=.*/Period=30/; s/^PlayVol=.*/PlayVol=5000/; s/^RecVol=.*/RecVol=5000/' pingvale.ini
 
 "$PINGVALE" & pid=$!
 sleep 4
@@ -70,10 +70,21 @@ xdotool key ctrl+f
 sleep 2
 "$SIM" practice.wav --text "QZ3RTW QZ7XK <" --seconds 25 --pings 7 --snr-min 8 --snr-max 20 \
   --decay-min 80 --decay-max 300 --seed 16 >/dev/null
+menu=$(($(xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p') - 433))
+click 26 209  # Zoom off
 click 26 71  # Record
-paplay --device=radio practice.wav
+paplay --device=radio practice.wav & player=$!
+sleep 12
+# The level meter beside the wave view while the pings come in.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "530x235+$((X + 165))+$((Y + menu + 20))" +repage "$OUT/level-meter.png"
+wait $player
 sleep 1
 click 26 71  # Record again: stop
+# The waterfall of what was recorded, with the listed pings framed.
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "330x$((menu + 433))+$((X + 684))+$Y" +repage "$OUT/waterfall.png"
 pings=$(xdotool search --onlyvisible --name 'Pingvale Pings' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$pings")"
 px=$X; py=$Y; pw=$WIDTH; ph=$HEIGHT

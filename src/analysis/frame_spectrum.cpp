@@ -134,6 +134,14 @@ void NoiseFloor::settle() {
     if (!ready_ && held_ > 0) firstEstimate();
 }
 
+void NoiseFloor::restart() {
+    std::fill(counts_.begin(), counts_.end(), 0u);
+    std::fill(slotFrame_.begin(), slotFrame_.end(), -1);
+    kept_ = 0;
+    held_ = 0;
+    ready_ = false;
+}
+
 void NoiseFloor::estimate() {
     const double n = static_cast<double>(held_);
     const double rank = quantile * n;

@@ -45,6 +45,8 @@ public:
     bool forget(int64_t first, int64_t last);
     // Estimate from what is there, however little (the stream has ended).
     void settle();
+    // The noise changed: forget all and learn it anew from the frames to come.
+    void restart();
 
     bool ready() const { return ready_; }
     const std::vector<float>& level() const { return level_; }

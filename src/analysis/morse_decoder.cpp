@@ -44,11 +44,6 @@ std::string cutIntoRuns(const ToneEnvelope& e, int64_t total, const DotLengths& 
 
 namespace {
 
-struct MorseLetter {
-    char letter;
-    std::string_view elements;
-};
-
 constexpr MorseLetter morseTable[] = {
     {'A', ".-"},     {'B', "-..."},  {'C', "-.-."},   {'D', "-.."},   {'E', "."},      {'F', "..-."},
     {'G', "--."},    {'H', "...."},  {'I', ".."},     {'J', ".---"},  {'K', "-.-"},    {'L', ".-.."},
@@ -72,6 +67,8 @@ char letterAt(std::string_view rest) {
 }
 
 }  // namespace
+
+std::span<const MorseLetter> morseLetters() { return morseTable; }
 
 std::string translateElements(const std::string& elements) {
     std::string text;

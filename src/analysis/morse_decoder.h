@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Run lengths in samples that follow from the dot length at a speed in
 // letters per minute.
@@ -36,6 +37,13 @@ std::string cutIntoRuns(const ToneEnvelope& e, int64_t total, const DotLengths& 
 
 // Letters for element groups closed by "!"; "~" for anything else.
 std::string translateElements(const std::string& elements);
+
+// The letters the decoders know, each with its dots and dashes.
+struct MorseLetter {
+    char letter;
+    std::string_view elements;
+};
+std::span<const MorseLetter> morseLetters();
 
 // Decode's envelope: fill, peak hold, segment normalisation, smoothing.
 // Throws std::bad_alloc when the envelope cannot be had.

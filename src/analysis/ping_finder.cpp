@@ -1,4 +1,5 @@
 #include "analysis/ping_finder.h"
+#include "analysis/ping_decoder.h"
 #include "analysis/ping_measure.h"
 
 #include <algorithm>
@@ -93,32 +94,46 @@ std::optional<Ping> PingFinder::toPing(const PingCandidate& c, std::span<const i
     const int32_t origin = origin_.value_or(0);
     p.start = static_cast<int32_t>((origin + p.streamStart) % loopLength_);
     p.end = static_cast<int32_t>((origin + p.streamEnd) % loopLength_);
-    p.text = decodeStretch(loop, p);
+    decode(loop, p);
     return p;
 }
 
-std::string PingFinder::decodeStretch(std::span<const int8_t> loop, const Ping& p) const {
-    // The decoder reads a window past each position: the samples after the
-    // ping, as far as they were taken, and all in one piece even where the
-    // ping runs round the loop's end.
-    const DecodeParameters d = pingDecodeParameters(search_, p.toneHz);
-    const int64_t reads = makeToneDetector(d.sampleRate, d.width, d.frequency).rounds;
-    const int64_t upTo = std::min(p.streamEnd + reads, band_.consumed());
+void PingFinder::decode(std::span<const int8_t> loop, Ping& p) const {
+    // With the noise before it and its tail after it, as far as the loop
+    // holds them, all in one piece even where the ping runs round its end.
+    const int64_t taken = band_.consumed();
+    const auto before = static_cast<int64_t>(pingReadBeforeSeconds * search_.sampleRate);
+    const auto after = static_cast<int64_t>(pingReadAfterSeconds * search_.sampleRate);
+    const int64_t from = std::max({p.streamStart - before, taken - loopLength_, int64_t{0}});
+    const int64_t to = std::min(p.streamEnd + after, taken);
     const int32_t origin = origin_.value_or(0);
-    std::vector<int8_t> stretch(static_cast<size_t>(upTo - p.streamStart));
+    std::vector<int8_t> stretch(static_cast<size_t>(std::max<int64_t>(to - from, 0)));
     for (size_t i = 0; i < stretch.size(); ++i)
-        stretch[i] = loop[static_cast<size_t>((origin + p.streamStart + static_cast<int64_t>(i)) % loopLength_)];
-    AnalysisRange range;
-    range.first = {0, static_cast<int32_t>(p.streamEnd - p.streamStart)};
-    return decodeSamples(stretch, range, d, nullptr).text;
+        stretch[i] = loop[static_cast<size_t>((origin + from + static_cast<int64_t>(i)) % loopLength_)];
+    const PingCopy copy = decodePing(stretch, 0, static_cast<int64_t>(stretch.size()), search_.sampleRate, p.toneHz,
+                                     search_.speed);
+    p.text = copy.text;
+    p.speed = copy.speed;
 }
 
-std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search) {
+std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search,
+                            const SearchProgress& progress) {
     const auto length = static_cast<int32_t>(samples.size());
     if (length <= 0) return {};
     PingFinder finder(search, length);
-    std::vector<Ping> pings = finder.feed(samples, 0, length);
-    std::vector<Ping> last = finder.finish(samples);
-    pings.insert(pings.end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+    std::vector<Ping> pings;
+    const auto add = [&pings](std::vector<Ping> more) {
+        pings.insert(pings.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    // As the stream would come, a second at a time; the finder's result does
+    // not depend on the pieces.
+    const int32_t second = std::max(search.sampleRate, 1);
+    for (int32_t at = 0; at < length;) {
+        const int32_t to = length - at > second ? at + second : length;
+        add(finder.feed(samples, at, to));
+        at = to;
+        if (progress && !progress(static_cast<double>(at) / length)) return pings;
+    }
+    add(finder.finish(samples));
     return pings;
 }

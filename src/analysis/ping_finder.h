@@ -7,6 +7,7 @@
 #include "analysis/ping_search.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,20 +21,25 @@ struct Ping {
     int64_t streamEnd = 0;
     double snrDb = 0;   // keyed tone at its peak over the noise in 2500 Hz
     double toneHz = 0;
-    std::string text;   // the decoder's text for exactly [start, end) at toneHz
+    std::string text;   // the ping decoder's text, read at toneHz
+    int32_t speed = 0;  // letters per minute the keying was read at
 };
 
-// The decoder's settings for a ping: DecodeSpeed, the ping's tone, and a
-// width of one over the dot length (DecodeSpeed / 6 Hz).
+// The Decode command's settings for a ping's stretch: DecodeSpeed, the
+// ping's tone, and a width of one over the dot length (DecodeSpeed / 6 Hz).
 DecodeParameters pingDecodeParameters(const PingSearch& s, double toneHz);
+
+// What the ping decoder reads besides the ping itself: the noise before
+// it, and its tail after the end where the ear loses it.
+inline constexpr double pingReadBeforeSeconds = 0.05, pingReadAfterSeconds = 0.1;
 
 // Finds pings in a stream of samples that arrives in pieces: the recording
 // into the Main Buffer, a loop `loopLength` samples long. Each piece is the
 // samples the capture wrote since the last call; positions are loop indices
 // and a piece may run round the loop's end. Each ping is reported once,
-// a few tens of milliseconds after it ended (a second at most while the
-// first second of noise is measured), and decoded from the loop, which
-// still holds it then. A stream that starts anew needs a new finder. A
+// a few hundred milliseconds after it ended (after a second more while the
+// noise is measured, at the start or anew after the noise changed), and
+// decoded from the loop, which still holds it then. A stream that starts anew needs a new finder. A
 // search that does not fit (searchFits) finds nothing. One thread at a time:
 // the finder keeps no lock, and reads the loop where the capture is not
 // writing (behind the pieces it was given).
@@ -55,7 +61,7 @@ private:
     void take(std::span<const int8_t> piece, std::vector<PingCandidate>& ended);
     std::vector<Ping> report(std::span<const int8_t> loop, const std::vector<PingCandidate>& ended) const;
     std::optional<Ping> toPing(const PingCandidate& c, std::span<const int8_t> loop) const;
-    std::string decodeStretch(std::span<const int8_t> loop, const Ping& p) const;
+    void decode(std::span<const int8_t> loop, Ping& p) const;
 
     PingSearch search_;
     SearchGeometry g_;
@@ -71,5 +77,11 @@ private:
     bool fits_;
 };
 
-// The pings of a whole stretch (a side buffer, an opened file), in time order.
-std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search);
+// Told between pieces of about a second how much of the stretch was searched
+// (0..1); false stops the search.
+using SearchProgress = std::function<bool(double searched)>;
+
+// The pings of a whole stretch (a side buffer, an opened file), in time
+// order; of a stopped search, those found before it stopped.
+std::vector<Ping> findPings(std::span<const int8_t> samples, const PingSearch& search,
+                            const SearchProgress& progress = {});

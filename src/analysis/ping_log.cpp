@@ -46,36 +46,47 @@ std::array<std::string, LogColumns> rowTexts(const LogEntry& e) {
     t[LengthColumn] = std::to_string(e.lengthMs);
     t[SnrColumn] = e.snrDb ? formatted("%.1f", *e.snrDb) : "";
     t[ToneColumn] = formatted("%.0f", e.toneHz);
+    t[SpeedColumn] = e.speed ? std::to_string(*e.speed) : "";
     t[TextColumn] = e.text;
     return t;
 }
 
+std::string copiedText(const LogEntry& e) {
+    const std::array<std::string, LogColumns> t = rowTexts(e);
+    std::string line = t[TimeColumn] + " ";
+    if (!t[SnrColumn].empty()) line += t[SnrColumn] + " dB ";
+    return line + t[ToneColumn] + " Hz " + t[TextColumn];
+}
+
 void PingLog::add(LogEntry e) {
-    if (e.kind == LogKind::Ping) ++pings_;
-    entries_.push_back(std::move(e));
-    if (entries_.size() > capacity) {
-        if (entries_.front().kind == LogKind::Ping) --pings_;
-        entries_.pop_front();
+    if (e.kind == LogKind::Ping) {
+        ++pings_;
+        places_.add(nextId_, e.mark);
     }
+    entries_.push_back({std::move(e), nextId_++});
+    if (entries_.size() > capacity) dropOldest();
+}
+
+void PingLog::forget(const Listed& l) {
+    if (l.entry.kind != LogKind::Ping) return;
+    --pings_;
+    places_.remove(l.id, l.entry.mark);
+}
+
+void PingLog::dropOldest() {
+    if (entries_.empty()) return;
+    forget(entries_.front());
+    entries_.pop_front();
 }
 
 bool PingLog::dropSearchedPingsOf(const BufferStore& store, int index) {
     const size_t before = entries_.size();
-    std::erase_if(entries_, [&](const LogEntry& e) {
+    std::erase_if(entries_, [&](const Listed& l) {
+        const LogEntry& e = l.entry;
         const bool drop = e.kind == LogKind::Ping && !e.clockSeconds && e.mark.bufferIndex == index &&
                           stillHolds(store, e.mark);
-        if (drop) --pings_;
+        if (drop) forget(l);
         return drop;
     });
     return entries_.size() != before;
-}
-
-std::vector<int32_t> PingLog::pingStarts(const BufferStore& store, int index, int32_t from, int32_t to) const {
-    std::vector<int32_t> starts;
-    for (const LogEntry& e : entries_) {
-        if (e.kind != LogKind::Ping || e.mark.bufferIndex != index) continue;
-        if (e.mark.start < from || e.mark.start > to) continue;
-        if (stillHolds(store, e.mark)) starts.push_back(e.mark.start);
-    }
-    return starts;
 }

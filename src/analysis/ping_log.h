@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/ping_places.h"
 #include "analysis/sample_mark.h"
 
 #include <array>
@@ -24,6 +25,7 @@ struct LogEntry {
     int32_t lengthMs = 0;
     std::optional<double> snrDb;  // pings only
     double toneHz = 0;
+    std::optional<int32_t> speed;  // pings only: letters per minute the keying was read at
     std::string text;  // a Decode's text in its brackets, as the menu bar shows it
 };
 
@@ -34,8 +36,11 @@ std::string offsetText(double seconds);
 // The buffer as the list names it.
 std::string bufferLabel(int index, const std::string& name);
 
-enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, TextColumn, LogColumns };
+enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, SpeedColumn, TextColumn, LogColumns };
 std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
+// A row as it is copied: its time, SNR, tone and text on one line
+// ("12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK"; a Decode has no SNR).
+std::string copiedText(const LogEntry& e);
 
 class PingLog {
 public:
@@ -44,20 +49,38 @@ public:
     static constexpr size_t capacity = 100000;
 
     void add(LogEntry e);
+    // Takes out the oldest entry (when there is one).
+    void dropOldest();
     // Takes out what an earlier "Find pings" listed of buffer `index` while
     // the buffer still holds it: a new search of the same samples lists them
     // afresh. Returns whether anything went.
     bool dropSearchedPingsOf(const BufferStore& store, int index);
 
     size_t size() const { return entries_.size(); }
-    const LogEntry& at(size_t i) const { return entries_[i]; }  // 0 the oldest
+    const LogEntry& at(size_t i) const { return entries_[i].entry; }  // 0 the oldest
     size_t pings() const { return pings_; }
 
     // The first samples of the listed pings that buffer `index` still holds
-    // and that lie within from..to: the ticks over the wave view.
-    std::vector<int32_t> pingStarts(const BufferStore& store, int index, int32_t from, int32_t to) const;
+    // and that lie within from..to, at most one in each of `columns` equal
+    // parts of it: the ticks over the wave view.
+    std::vector<int32_t> pingStarts(const BufferStore& store, int index, int32_t from, int32_t to, int32_t columns) {
+        return places_.startsHeld(store, index, from, to, columns);
+    }
+    // The capture wrote buffer `index` from..to-1: the pings that began there
+    // get no tick any more, and no composition looks at them again.
+    void setAsideOverwritten(const BufferStore& store, int index, int32_t from, int32_t to) {
+        places_.setAsideOverwritten(store, index, from, to);
+    }
 
 private:
-    std::deque<LogEntry> entries_;
+    struct Listed {
+        LogEntry entry;
+        uint64_t id;
+    };
+    void forget(const Listed& l);
+
+    std::deque<Listed> entries_;
     size_t pings_ = 0;
+    uint64_t nextId_ = 0;
+    PingPlaces places_;  // of the pings among the entries
 };

@@ -45,16 +45,22 @@ std::optional<PingMeasure> measurePing(const PingCandidate& c, const SearchGeome
     const double zero = zeroDbRatio(g);
     const int64_t last = std::min(c.lastFrame, c.rowsFrom + rows - 1);
     const auto at = [&](int64_t f) { return tone[static_cast<size_t>(f - c.rowsFrom)]; };
+    // The first frame at 0 dB or more that a fifth of the window after it
+    // follows: noise alone throws a single frame over now and then.
+    const int64_t reach = g.smoothHalf;  // half a window of seven dots
+    const int64_t needed = std::max<int64_t>(2, (2 * reach + 1) / 5);
     m.firstFrame = -1;
-    for (int64_t f = c.rowsFrom; f <= last; ++f) {
-        if (at(f) >= zero) {
-            m.firstFrame = f;
-            break;
-        }
+    int64_t single = -1;  // without such a cluster, the first frame alone
+    for (int64_t f = c.rowsFrom; f <= last && m.firstFrame < 0; ++f) {
+        if (at(f) < zero) continue;
+        if (single < 0) single = f;
+        int64_t bright = 0;
+        for (int64_t u = f; u <= std::min(f + 2 * reach, last); ++u) bright += at(u) >= zero ? 1 : 0;
+        if (bright >= needed) m.firstFrame = f;
     }
+    if (m.firstFrame < 0) m.firstFrame = single;
     if (m.firstFrame < 0) return std::nullopt;
     m.lastFrame = m.firstFrame;
-    const int64_t reach = g.smoothHalf;  // half a window of seven dots
     std::vector<double> window;
     for (int64_t t = last; t >= m.firstFrame; --t) {
         window.clear();

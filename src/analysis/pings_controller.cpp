@@ -3,11 +3,12 @@
 #include "analysis/pings_window.h"
 #include "app/local_time.h"
 #include "app/main_window.h"
+#include "app/window_place.h"
 #include "buffers/buffer_editing.h"
+#include "view/view_geometry_constants.h"
 #include "view/wave_geometry.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -26,12 +27,12 @@ constexpr int repaintTicks = 10;
 constexpr QSize defaultSize{560, 300};
 constexpr int besideGap = 8;
 
-LookTime systemClock() {
+LookTime systemClock(bool utc) {
     const double steady =
         std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     // Not QTime::currentTime: Qt calls tzset() first, which stats the zone
     // file on every 100 ms tick.
-    const LocalTime t = currentLocalTime();
+    const LocalTime t = utc ? currentUtcTime() : currentLocalTime();
     return {steady, t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0};
 }
 
@@ -48,7 +49,7 @@ std::string where(int index) {
 }  // namespace
 
 PingsController::PingsController(CMainDlg& main)
-    : QObject(nullptr), main_(main), settings_(main.state().settings), clock_(systemClock) {
+    : QObject(nullptr), main_(main), settings_(main.state().settings), clock_([this] { return systemClock(settings_.ClockUtc == 1); }) {
     const BufferStore& store = main.state().store;
     model_ = new PingLogModel(
         log_, [&store](const LogEntry& e) { return stillHolds(store, e.mark); }, this);
@@ -57,6 +58,7 @@ PingsController::PingsController(CMainDlg& main)
     connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(window_, &PingsWindow::findPings, this, &PingsController::findInActiveBuffer);
+    connect(window_, &PingsWindow::cancelFind, this, [this] { stopFinding("Find pings stopped: nothing listed."); });
     connect(window_->table(), &PingTable::showRow, this, &PingsController::showRow);
     connect(window_->table(), &PingTable::keepRow, this, &PingsController::keepRow);
     connect(window_->table(), &PingTable::backToMain, this, [this] {
@@ -71,8 +73,12 @@ PingsController::PingsController(CMainDlg& main)
     showSearchState();
 }
 
-// The window goes while the main window still stands.
-PingsController::~PingsController() { delete window_; }
+// The search first: its end is posted to this object. The window goes while
+// the main window still stands.
+PingsController::~PingsController() {
+    finding_.reset();
+    delete window_;
+}
 
 void PingsController::onTick() {
     AppState& state = main_.state();
@@ -82,6 +88,7 @@ void PingsController::onTick() {
     const bool recording = state.RecordState == 1;
     const std::span<const int8_t> loop(state.store.main().data.get(),
                                        static_cast<size_t>(std::max(state.store.main().length, 0)));
+    if (recording) setAsideOverwritten(to);
     if (live_.running()) {
         const LookTime now = clock_();
         if (!recording) {
@@ -99,6 +106,13 @@ void PingsController::onTick() {
     } else if (!sameSearch(shownSearch_, searchFromSettings())) {
         // The settings moved while nothing records: say whether a search fits them.
         showSearchState();
+    }
+    if (finding_) {
+        if (!stillHolds(state.store, finding_->samples)) {
+            stopFinding("Find pings stopped: " + where(finding_->index) + " changed while it was searched.");
+        } else {
+            window_->showFinding(static_cast<int>(finding_->job->searched() * 100));
+        }
     }
     if (++ticks_ % repaintTicks == 0 && window_->isVisible()) greyWhatWasOverwritten();
 }
@@ -122,7 +136,22 @@ void PingsController::greyWhatWasOverwritten() {
     table->viewport()->update();
 }
 
+// So that the compositions never look at them again, however many pings the
+// loop has gone over in a long session.
+void PingsController::setAsideOverwritten(int32_t to) {
+    const BufferStore& store = main_.state().store;
+    const int32_t from = std::clamp(captured_, 0, store.main().length);
+    if (to < from) {
+        log_.setAsideOverwritten(store, mainBufferIndex, from, store.main().length);
+        log_.setAsideOverwritten(store, mainBufferIndex, 0, to);
+    } else {
+        log_.setAsideOverwritten(store, mainBufferIndex, from, to);
+    }
+    captured_ = to;
+}
+
 void PingsController::recordingStarted() {
+    captured_ = main_.state().CaptureWritePos;
     if (live_.running()) recordingStopped();
     startSearch(0);
 }
@@ -159,6 +188,7 @@ void PingsController::list(std::vector<LivePing> found) {
         e.lengthMs = static_cast<int32_t>(milliseconds(p.streamEnd - p.streamStart, live_.search().sampleRate));
         e.snrDb = p.snrDb;
         e.toneHz = p.toneHz;
+        e.speed = p.speed;
         e.text = p.text;
         model_->add(std::move(e));
     }
@@ -188,17 +218,18 @@ void PingsController::decoded(const std::string& text) {
     model_->add(std::move(e));
 }
 
-std::vector<int32_t> PingsController::pingStartsInView() const {
+std::vector<int32_t> PingsController::pingStartsInView() {
     const BufferStore& store = main_.state().store;
     if (!store.hasActive() || !store.active().holdsSamples()) return {};
     const SampleBuffer& b = store.active();
-    return log_.pingStarts(store, store.activeIndex, b.viewStart, viewEnd(b));
+    return log_.pingStarts(store, store.activeIndex, b.viewStart, viewEnd(b), viewWidth);
 }
 
 void PingsController::findInActiveBuffer() {
     const AppState& state = main_.state();
     const BufferStore& store = state.store;
     const int index = store.activeIndex;
+    if (finding_) return;
     if (!store.hasActive() || !store.active().holdsSamples()) {
         status("There is nothing in " + where(index) + " to search.");
         return;
@@ -213,10 +244,47 @@ void PingsController::findInActiveBuffer() {
         return;
     }
     const SampleBuffer& b = store.active();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<Ping> found =
-        findPings(std::span<const int8_t>(b.data.get(), static_cast<size_t>(b.length)), search);
-    QApplication::restoreOverrideCursor();
+    std::vector<int8_t> samples;
+    try {
+        samples.assign(b.data.get(), b.data.get() + b.length);
+    } catch (const std::bad_alloc&) {
+        status("Not enough memory to search " + where(index) + ".");
+        return;
+    }
+    Finding& f = finding_.emplace();
+    f.number = ++findings_;
+    f.index = index;
+    f.samples = markOf(store, index, 0, b.length);
+    f.job = std::make_unique<PingFindJob>(std::move(samples), search, [this, number = f.number] {
+        QMetaObject::invokeMethod(this, [this, number] { findEnded(number); }, Qt::QueuedConnection);
+    });
+    window_->showFinding(0);
+    showSearchState();
+}
+
+void PingsController::findEnded(int number) {
+    if (!finding_ || finding_->number != number) return;  // stopped meanwhile
+    const std::optional<std::vector<Ping>> found = finding_->job->result();
+    const Finding f = std::move(*finding_);
+    finding_.reset();
+    window_->showFinding(std::nullopt);
+    if (main_.hasShutDown() || !found) return;
+    if (!stillHolds(main_.state().store, f.samples)) {
+        status("Find pings stopped: " + where(f.index) + " changed while it was searched.");
+        return;
+    }
+    listFound(*found, f.index, f.job->search());
+}
+
+void PingsController::stopFinding(const std::string& why) {
+    if (!finding_) return;
+    finding_.reset();
+    window_->showFinding(std::nullopt);
+    status(why);
+}
+
+void PingsController::listFound(const std::vector<Ping>& found, int index, const PingSearch& search) {
+    const BufferStore& store = main_.state().store;
     if (log_.dropSearchedPingsOf(store, index)) model_->reload();
     for (const Ping& p : found) {
         LogEntry e;
@@ -226,6 +294,7 @@ void PingsController::findInActiveBuffer() {
         e.lengthMs = static_cast<int32_t>(milliseconds(p.end - p.start, search.sampleRate));
         e.snrDb = p.snrDb;
         e.toneHz = p.toneHz;
+        e.speed = p.speed;
         e.text = p.text;
         model_->add(std::move(e));
     }
@@ -252,9 +321,14 @@ bool PingsController::showRow(int row) {
     const MarkBlock block = blockAround(mark, static_cast<int32_t>(int64_t{settings_.SampleRate} * marginMs / 1000));
     b.blockStart = block.start;
     b.blockEnd = block.end;
+    // The pick where it begins: Pick plays it from there, and the Decode
+    // settings' pictures start there, not in the margin before it.
+    b.pickPos = mark.start;
     viewOnBlock(b, block);
+    if (state.PlayState == 2) main_.OnPick();
     main_.drawWave();
     main_.refreshPanel();
+    main_.updateControls();
     showSearchState();
     return true;
 }
@@ -296,30 +370,22 @@ void PingsController::restoreWindow() {
     });
 }
 
-// Where the settings put it while that is on a screen; else beside the
+// Where the settings put it while that fits on a screen; else beside the
 // main window, as far as the screen allows.
 void PingsController::placeWindow() {
     if (placed_) return;
     placed_ = true;
-    const QRect stored(settings_.PingsWindowX, settings_.PingsWindowY, settings_.PingsWindowWidth,
-                       settings_.PingsWindowHeight);
-    if (stored.width() > 0 && stored.height() > 0) {
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(stored)) {
-                window_->setGeometry(stored);
-                return;
-            }
-        }
-    }
-    const QRect beside = main_.frameGeometry();
-    QRect place(QPoint(beside.right() + besideGap, beside.top()), defaultSize);
-    if (const QScreen* screen = main_.screen()) {
-        const QRect room = screen->availableGeometry();
-        place.moveRight(std::min(place.right(), room.right()));
-        place.moveBottom(std::min(place.bottom(), room.bottom()));
-        place.moveTopLeft(QPoint(std::max(place.left(), room.left()), std::max(place.top(), room.top())));
-    }
-    window_->setGeometry(place);
+    const auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(rect(screen->availableGeometry()));
+    const QScreen* mainScreen = main_.screen();
+    const ScreenRect beside = besidePlace(rect(main_.frameGeometry()), defaultSize.width(), defaultSize.height(),
+                                          besideGap, mainScreen ? rect(mainScreen->availableGeometry()) : ScreenRect{});
+    const ScreenRect place =
+        keptPlace({settings_.PingsWindowX, settings_.PingsWindowY, settings_.PingsWindowWidth,
+                   settings_.PingsWindowHeight},
+                  screens, beside);
+    window_->setGeometry(place.x, place.y, place.width, place.height);
     notePlace();
 }
 
@@ -334,6 +400,10 @@ void PingsController::notePlace() {
 void PingsController::showSearchState() {
     const PingSearch search = searchFromSettings();
     shownSearch_ = search;
+    if (finding_) {
+        status("Searching " + where(finding_->index) + " for pings...");
+        return;
+    }
     if (!searchFits(search)) {
         const FrequencyRange r = searchableFrequencies(search.sampleRate, search.speed);
         status(r.low > r.high ? "No ping search fits this Decode Speed at this sample rate."

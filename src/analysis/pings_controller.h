@@ -1,10 +1,13 @@
 #pragma once
 
 #include "analysis/live_ping_search.h"
+#include "analysis/ping_find_job.h"
 #include "analysis/ping_log.h"
 
 #include <QObject>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,16 +37,18 @@ public:
     // Decode put `text` in the menu bar for the active buffer.
     void decoded(const std::string& text);
     // Where the ticks go: first samples of the listed pings in the active
-    // buffer's view.
-    std::vector<int32_t> pingStartsInView() const;
+    // buffer's view, one for each column that has any.
+    std::vector<int32_t> pingStartsInView();
 
     // Tools, "Pings..." and its key: the window in front with the keyboard.
     void openWindow();
     // At start-up: open again if it was open when the settings were saved.
     void restoreWindow();
 
-    // "Find pings" on the active buffer.
+    // "Find pings" on the active buffer: begins the search, which lists
+    // what it found when it ends.
     void findInActiveBuffer();
+    bool finding() const { return finding_.has_value(); }
     // A row clicked: its buffer shown with the stretch as the block and the
     // view on it. False (and the window says why) when the buffer no longer
     // holds it.
@@ -57,12 +62,16 @@ public:
 
 private:
     void list(std::vector<LivePing> found);
+    void findEnded(int number);
+    void stopFinding(const std::string& why);
+    void listFound(const std::vector<Ping>& found, int index, const PingSearch& search);
     void startSearch(int32_t from);
     void showSearchState();
     void status(const std::string& text);
     void placeWindow();
     void notePlace();
     void greyWhatWasOverwritten();
+    void setAsideOverwritten(int32_t capturedUpTo);
     std::string bufferName(int index) const;
     PingSearch searchFromSettings() const;
 
@@ -80,4 +89,14 @@ private:
     int heldFromRow_ = -1;
     std::vector<bool> heldRows_;
     bool placed_ = false;
+    // A "Find pings" under way, and what it searches.
+    struct Finding {
+        int number = 0;  // its end, posted from the worker, is known by it
+        int index = 0;
+        SampleMark samples;  // the whole buffer as it was when the search began
+        std::unique_ptr<PingFindJob> job;
+    };
+    std::optional<Finding> finding_;
+    int findings_ = 0;
+    int32_t captured_ = 0;  // where the capture had written up to at the last tick
 };

@@ -6,8 +6,11 @@
 #include <QTableView>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+class QAction;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 // The session's pings and Decode results as rows, newest first. Rows whose
@@ -34,21 +37,28 @@ private:
 };
 
 // The list's keys: Enter keeps the row's stretch, the arrows move through
-// the rows and show each, Esc and the window's own key go back to the main
-// window.
+// the rows and show each, Ctrl+C (and "Copy" in the row's menu) copies the
+// row, Esc and the window's own key go back to the main window.
 class PingTable : public QTableView {
     Q_OBJECT
 
 public:
     explicit PingTable(QWidget* parent);
+    QAction* copyAction() const { return copy_; }
 
 signals:
     void showRow(int row);
     void keepRow(int row);
+    void copyRow(int row);
     void backToMain();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void copyCurrentRow();
+    QAction* copy_;
 };
 
 // "Pingvale Pings": beside the main window, not modal.
@@ -60,13 +70,19 @@ public:
 
     PingTable* table() const { return table_; }
     QPushButton* findButton() const { return find_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QProgressBar* progressBar() const { return progress_; }
     QLabel* statusLabel() const { return status_; }
     void setStatus(const QString& text);
+    // While "Find pings" runs: how far it got, in percent, and its Cancel;
+    // nothing when it has ended.
+    void showFinding(std::optional<int> percent);
     // The title counts the pings.
     void showCount(size_t pings);
 
 signals:
     void findPings();
+    void cancelFind();
     void closedByOperator();
     void placeChanged();
 
@@ -76,7 +92,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void copyRow(int row);
+
+    PingLogModel& model_;
     PingTable* table_;
     QPushButton* find_;
+    QProgressBar* progress_;
+    QPushButton* cancel_;
     QLabel* status_;
 };

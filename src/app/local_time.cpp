@@ -2,11 +2,17 @@
 
 #include <ctime>
 
-LocalTime currentLocalTime() {
+namespace {
+
+LocalTime currentTime(bool utc) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    if (utc) {
+        gmtime_r(&now.tv_sec, &local);
+    } else {
+        localtime_r(&now.tv_sec, &local);
+    }
     LocalTime t;
     t.year = local.tm_year + 1900;
     t.month = local.tm_mon + 1;
@@ -18,3 +24,9 @@ LocalTime currentLocalTime() {
     t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
     return t;
 }
+
+}  // namespace
+
+LocalTime currentLocalTime() { return currentTime(false); }
+
+LocalTime currentUtcTime() { return currentTime(true); }

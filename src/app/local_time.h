@@ -9,3 +9,5 @@ struct LocalTime {
 };
 
 LocalTime currentLocalTime();
+// The same moment in UTC.
+LocalTime currentUtcTime();

@@ -5,13 +5,22 @@
 #include "app/main_window.h"
 #include "app/second_boundary_timer.h"
 #include "exchange/exchange_controller.h"
+#include "transmit/period_scheduler.h"
+#include "view/band_controller.h"
 #include "view/clock_render.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
 namespace {
 constexpr int mainTimerMs = 100;
+
+// The transmitter is keyed while a text or the tune tone goes out.
+bool keyed(const AppState& state) {
+    const int32_t tx = state.TxState;
+    return (tx >= 1 && tx <= 6) || tx == 10;
+}
 }
 
 void CMainDlg::startMainTimer() {
@@ -60,9 +69,12 @@ void CMainDlg::onMainTimer() {
     if (shutDown_) return;
     secondTick(1);
     if (shutDown_) return;  // a scheduled command may have ended the program
+    if (keyed(state_) != view_.clockKeyed) secondTick(0);  // "TX" shows at once
+    if (shutDown_) return;
     pings_->onTick();
     exchange_->onTick();
     updateViewOnTick();
+    view_.band->onTick();
 
     reapplyMixerLevels();
     if (shutDown_) return;
@@ -80,7 +92,15 @@ void CMainDlg::secondTick(int fromTimer) {
         reapplyMixerLevels();
         if (shutDown_) return;
     }
-    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning());
+    const Settings& s = state_.settings;
+    view_.clockKeyed = keyed(state_);
+    const PeriodProgress progress = periodProgress(now.minute, now.second, s.Period, s.AutoPeriod == 1,
+                                                   state_.StartFirstState, state_.AutoSendIndex, view_.clockKeyed);
+    drawClockPanel(layers_.clockLayer, now, view_.brushes, view_.fonts, clockHealth_->warning(), s.ClockUtc == 1);
+    drawClockPeriod(layers_.clockOverlay,
+                    {true, progress.secondsLeft, progress.length, progress.transmit, view_.clockKeyed}, view_.brushes,
+                    view_.fonts);
+    if (view_.clockUtc && view_.clockUtc->isChecked() != (s.ClockUtc == 1)) view_.clockUtc->setChecked(s.ClockUtc == 1);
     clockPanel_->update();
     lastClockSecond_ = now.second;
     reapplyMixerLevels();

@@ -3,11 +3,14 @@
 #include "analysis/pings_controller.h"
 #include "app/about_dialog.h"
 #include "app/clock_health_watch.h"
+#include "app/control_tips.h"
 #include "app/start_first.h"
 #include "exchange/exchange_controller.h"
 #include "resources/program_icon.h"
 #include "sound/sound_engine.h"
 #include "transmit/rig_controller.h"
+#include "view/band_controller.h"
+#include "view/client_area.h"
 #include "view/control_states.h"
 #include "view/window_title.h"
 
@@ -27,8 +30,10 @@
 CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidget* parent)
     : QMainWindow(parent), state_(state), modal_(prompts), prompts_(modal_), audio_(audio) {
     setWindowIcon(programIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The clock, the scheduler's periods and the Pings list keep one time: local, or UTC by the setting.
+    clock_ = [this] { return state_.settings.ClockUtc == 1 ? currentUtcTime() : currentLocalTime(); };
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     rig_ = new RigController(this);
     buildControls();
     clockHealth_ = new ClockHealthWatch(*clockPanel_);
@@ -52,9 +57,18 @@ CMainDlg::CMainDlg(AppState& state, Prompts& prompts, AudioBackend& audio, QWidg
     connectEditingCommands();
     connectKeyCommands();
     connectMixerCommands();
+    setControlTips(*this);
     pings_ = std::make_unique<PingsController>(*this);
     exchange_ = std::make_unique<ExchangeController>(*this);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Beside the designed controls; the window fits the screen and may be resized.
+    auto* client = static_cast<ClientArea*>(centralWidget());
+    view_.band = new BandController(*this, client->area());
+    view_.band->setParent(this);
+    client->setBeside(view_.band->panel());
+    client->setStretchy(waveView_);
+    client->rememberDesign();
+    client->fitWindow();
+    connect(view_.band, &BandController::designWidthChanged, this, [client] { client->fitWindow(); });
 }
 
 CMainDlg::~CMainDlg() = default;

@@ -63,7 +63,7 @@ public:
 
     AppState& state() { return state_; }
     ViewLayers& layers() { return layers_; }
-    Prompts& prompts() { return prompts_; }
+    ModalGuard& prompts() { return modal_; }
     AudioBackend& audio() { return audio_; }
 
     // Settings (file and defaults), with their messages.
@@ -174,8 +174,9 @@ public:
     void OnCopyButton(int n);
     void copyToBuffer(int n);
 
-    // Settings dialogs. runOptions returns 1 when cancelled, 0 after OK.
-    int runOptions();
+    // Settings dialogs. runOptions returns 1 when cancelled, 0 after OK; at
+    // start-up the file is written by OK only, and Cancel goes back in memory.
+    int runOptions(bool atStart = false);
     void OnColors();
     void OnChangeVolume();
     // How those dialogs run modally (exec), and where the serial ports are

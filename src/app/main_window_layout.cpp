@@ -103,14 +103,14 @@ std::vector<ControlSpec> controlTable() {
 }  // namespace
 
 void CMainDlg::buildControls() {
-    auto* client = new ClientArea(*this, layers_.stripLayer);
-    client->setFixedSize(632, 433);
+    auto* clientArea = new ClientArea(*this, layers_.stripLayer);
+    setCentralWidget(clientArea);
+    QWidget* client = clientArea->area();
     client->setFont(dialogFont());
-    setCentralWidget(client);
 
     waveView_ = new LayerView(client, layers_.viewLayer, &layers_.decodeOverlay);
     waveView_->setGeometry(viewLeft, viewTop, viewWidth, viewHeight);
-    clockPanel_ = new LayerView(client, layers_.clockLayer);
+    clockPanel_ = new LayerView(client, layers_.clockLayer, &layers_.clockOverlay);
     clockPanel_->setGeometry(clockLeft, clockTop, clockWidth, clockShownHeight);
 
     std::map<std::string, QWidget*> captions;

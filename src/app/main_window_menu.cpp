@@ -60,6 +60,16 @@ void CMainDlg::buildMenu() {
     tools->addSeparator();
     addItem(tools, {cmd(Cmd::Pings), "Pings...\tCtrl+F"}, commands_);
     addItem(tools, {cmd(Cmd::CopyBoard), "Copy board..."}, commands_);
+    tools->addSeparator();
+    // Kept in the settings (ClockUtc): the clock, the periods and the Pings list's times.
+    view_.clockUtc = tools->addAction("Clock in UTC");
+    view_.clockUtc->setObjectName("clockUtc");
+    view_.clockUtc->setCheckable(true);
+    connect(view_.clockUtc, &QAction::triggered, this, [this](bool on) {
+        state_.settings.ClockUtc = on ? 1 : 0;
+        secondTick(0);
+        returnFocus();
+    });
 
     QAction* decode = bar->addAction("&Decode");
     decode->setObjectName(QString("cmd%1").arg(cmd(Cmd::DecodeMenu)));

@@ -5,36 +5,55 @@
 #include "app/settings_file.h"
 #include "app/settings_ranges.h"
 #include "buffers/buffer_store.h"
+#include "sound/sound_devices.h"
 #include "transmit/line_in_hold.h"
 #include "transmit/rig_controller.h"
 
 #include <QLabel>
 
+namespace {
+
+// The rates the Options dialog offers in the duplex mode the sound card
+// allows; all it could offer where the probe found none.
+std::span<const int32_t> offeredRates(const AppState& state) {
+    const SoundState& sound = state.sound;
+    const bool full = state.settings.FullDuplex == 1 && sound.fullDuplexCapable;
+    const std::vector<int32_t>& rates = full ? sound.fullDuplexRates : sound.halfDuplexRates;
+    return rates.empty() ? std::span<const int32_t>(probedRates) : std::span<const int32_t>(rates);
+}
+
+}  // namespace
+
 bool CMainDlg::OnInitDialog() {
+    // A signal during a box or dialog of the start-up cancels it; the start
+    // then ends here, saving nothing.
+    const auto ended = [this] {
+        if (modal_.refusing()) shutdown(0);
+        return shutDown_;
+    };
     // Text fields need no allocation here; the store starts empty.
     resetBufferStore(state_.store);
     updateControls();
     createViewSurfaces();
 
-    if (!startSoundDevices()) return false;
+    if (!startSoundDevices() || ended()) return false;
 
     setDefaultSettings();
     rememberMixerAtStart();
 
-    // Without a readable file the operator confirms the defaults in the
-    // Options dialog; its OK makes the Main Buffer.
-    if (loadSettings() != 0) {
-        state_.settings.FullDuplex = state_.sound.fullDuplexCapable ? 1 : 0;
-        while (runOptions() != 0 && !shutDown_) {
-        }
-    } else {
-        // A hand-edited value that would end every start gives way to its default.
-        const std::string changed = defaultsForValuesOutOfRange(state_.settings);
-        if (!changed.empty()) showMessage(changed);
+    // Without a readable file, or with a template the Options dialog would
+    // refuse, the operator confirms the settings there; its OK makes the Main
+    // Buffer and writes the file.
+    const bool loaded = loadSettings() == 0;
+    if (ended()) return false;
+    if (!loaded) state_.settings.FullDuplex = state_.sound.fullDuplexCapable ? 1 : 0;
+    if (loaded && checkTxTemplates()) {
         resizeLoopBuffer(0, 0);
+    } else {
+        while (!ended() && runOptions(true) != 0) {
+        }
     }
-    if (shutDown_) return false;
-    if (!checkTxTemplates()) return false;
+    if (ended()) return false;
 
     if (!state_.sound.fullDuplexCapable) state_.settings.FullDuplex = 0;
     saveSettings();
@@ -57,7 +76,7 @@ bool CMainDlg::OnInitDialog() {
     enableMainControls();
     refreshPanel();
 
-    if (!startSoundObjects()) return false;
+    if (!startSoundObjects() || ended()) return false;
     clockHealth_->start();
     startMainTimer();
     startWorkers();
@@ -71,16 +90,18 @@ bool CMainDlg::OnInitDialog() {
     static_cast<QLabel*>(control(Ctl::PosLabel))
         ->setText(QString::asprintf("Pos:0000000/%07ld", static_cast<long>(state_.store.main().length)));
 
-    if (!startMixer()) return false;
-    rig_->apply(state_.settings, true);
+    if (!startMixer() || ended()) return false;
+    const PttOutcome refused = rig_->apply(state_.settings, true);
     showPttActive();
+    if (refused.failed()) reportPttFailure(refused);
     pttOff();
+    if (ended()) return false;
     showCallFields();
     OnGenerateTxTexts();
     updateTitle();
     control(Ctl::ViewLabel)->setFocus(Qt::OtherFocusReason);
     pings_->restoreWindow();
-    return true;
+    return !ended();
 }
 
 void CMainDlg::shutdown(int save) {
@@ -116,6 +137,9 @@ int CMainDlg::loadSettings() {
                     keepDamagedSettingsFile(state_.workingDir, state_.settingsLock));
         setDefaultSettings();
     } else {
+        // A hand-edited value that would end every start gives way to its default.
+        const std::string changed = defaultsForValuesOutOfRange(state_.settings, offeredRates(state_));
+        if (!changed.empty()) showMessage(changed);
         updateControls();
     }
     // A transmission that still holds the line-in level keeps it muted.

@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 
 #include <functional>
+#include <type_traits>
 
 // A message box or dialog of the main window runs a nested event loop in
 // which the timer and the keys go on. A command that comes by itself there,
@@ -30,6 +31,11 @@ public:
     // The timer's call from the window's own event loop: runs what was kept.
     void runKept();
 
+    // Once the program is ending on a signal nobody is there to answer: from
+    // then on no box or dialog opens, and each answers as if cancelled.
+    void refuseFromNow() { refusing_ = true; }
+    bool refusing() const { return refusing_; }
+
     void message(const std::string& text, const std::string& caption,
                  const std::string& detail = {}) override;
     bool confirmExit() override;
@@ -41,6 +47,14 @@ public:
 private:
     template <typename Ask>
     auto whileUp(Ask ask) {
+        using Answer = decltype(ask());
+        if (refusing_) {
+            if constexpr (std::is_void_v<Answer>) {
+                return;
+            } else {
+                return Answer{};
+            }
+        }
         ++depth_;
         struct Down {
             int& depth;
@@ -51,5 +65,6 @@ private:
 
     Prompts& prompts_;
     int depth_ = 0;
+    bool refusing_ = false;
     std::function<void()> kept_;
 };

@@ -34,9 +34,14 @@ int runPingvale(const std::filesystem::path& workingDir, Prompts& prompts, Audio
 
     CMainDlg window(state, prompts, audio);
     if (windowMade) windowMade(window);
-    if (!window.OnInitDialog()) return startFailedStatus;
-    // From here a logout or Ctrl+C ends the program in order.
+    // A logout or Ctrl+C ends the program in order, also in the boxes and the
+    // Options dialog of the start-up.
     SignalShutdown endOnSignal(window);
+    if (!window.OnInitDialog()) {
+        const int signal = endOnSignal.signalReceived();
+        return signal != 0 ? exitStatusForSignal(signal) : startFailedStatus;
+    }
+    endOnSignal.windowRuns();
     window.show();
     const int status = QApplication::exec();
     const int signal = endOnSignal.signalReceived();

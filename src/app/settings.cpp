@@ -80,6 +80,10 @@ const std::vector<ExtraSettingsField>& extraSettingsFields() {
         {number("PttMethod", &Settings::PttMethod), "0"},
         {text("PttDevice", &Settings::PttDevice, 101), ""},
         {number("AutoSequence", &Settings::AutoSequence), "0"},
+        {number("WaterfallShown", &Settings::WaterfallShown), "1"},
+        {number("WaterfallZoom", &Settings::WaterfallZoom), "0"},
+        {number("WaterfallContrast", &Settings::WaterfallContrast), "50"},
+        {number("ClockUtc", &Settings::ClockUtc), "0"},
     };
     return fields;
 }
@@ -158,5 +162,5 @@ void setDefaultSettingValues(Settings& s, const std::string& workingDir) {
 }
 
 bool settingsAreUsable(const Settings& s) {
-    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0 && s.SampleRate >= 8000;
+    return s.Period > 0 && s.PixelDensity > 0 && s.TXSpeed > 0 && s.DecodeSpeed > 0;
 }

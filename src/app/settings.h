@@ -73,6 +73,10 @@ struct Settings {
     LiveInt PttMethod;      // PttMethod in transmit/ptt_method.h
     std::string PttDevice;  // the CM108 sound card's hidraw device
     LiveInt AutoSequence;   // the ticked TX text follows what the copy board heard
+    LiveInt WaterfallShown;     // the waterfall beside the main window
+    LiveInt WaterfallZoom;      // it shows 500 Hz either side of DecodeFreq
+    LiveInt WaterfallContrast;  // 0..100
+    LiveInt ClockUtc;           // the clock panel and the Pings list in UTC, the period counted by it
 
     bool operator==(const Settings& other) const;
 };

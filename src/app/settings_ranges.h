@@ -3,10 +3,12 @@
 #include "app/settings.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
-// Ranges that the Options dialog enforces. A start checks TXDelay and the
-// Period's fit again, since a hand-edited file can hold anything.
+// Ranges that the Options dialog enforces. A start checks the SampleRate,
+// TXDelay and the Period's fit again, since a hand-edited file can hold
+// anything.
 struct SettingRange {
     int32_t low;
     int32_t high;
@@ -21,8 +23,10 @@ inline constexpr SettingRange periodRange{10, 60000};
 // samples must stay within its limit.
 SettingRange periodRangeAt(int32_t sampleRate);
 
-// After a file was read: a Period whose Main Buffer would not fit at the
-// SampleRate, and a TXDelay outside its range, go back to their defaults;
-// every other field stays. Returns the message naming what was changed, or
-// an empty text.
-std::string defaultsForValuesOutOfRange(Settings& s);
+// After a file was read: a SampleRate the Options dialog does not offer (one
+// of `offeredRates`), a Period whose Main Buffer would not fit at the
+// SampleRate, and a TXDelay outside its range go back to their defaults
+// (where the default rate is not offered, the first rate that is); every
+// other field stays. Returns the message naming what was changed, or an
+// empty text.
+std::string defaultsForValuesOutOfRange(Settings& s, std::span<const int32_t> offeredRates);

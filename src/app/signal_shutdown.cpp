@@ -73,7 +73,12 @@ void SignalShutdown::readPipe() {
     // A program already ending was ended by something else.
     if (signal == 0 || received_ != 0 || window_.hasShutDown()) return;
     received_ = signal;
-    endOutsideDialogs();
+    window_.prompts().refuseFromNow();
+    if (windowRuns_) {
+        endOutsideDialogs();
+    } else {
+        cancelDialogs();
+    }
 }
 
 void SignalShutdown::endOutsideDialogs() {

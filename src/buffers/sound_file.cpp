@@ -20,6 +20,9 @@ int8_t eightBitSample(double fullScale) {
     return static_cast<int8_t>(std::clamp(v, -128.0, 127.0));
 }
 
+// A float file can hold NaN and infinities, which have no level: silence.
+double levelOf(double value) { return std::isfinite(value) ? value : 0.0; }
+
 // Failures of the file itself, not of its format: libsndfile would fail
 // the same way, or must not be given the file at all.
 bool endsTheLoad(const std::string& message) {
@@ -44,7 +47,7 @@ using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 constexpr sf_count_t pieceValues = 1 << 16;
 
 // Reads what can land in the buffer through libsndfile: libsndfile's reason
-// when it cannot, else an empty text.
+// when it cannot, wavNoData when nothing would land, else an empty text.
 std::string readThroughLibsndfile(const std::filesystem::path& path, int32_t sampleRate, int64_t maxLength,
                                   SampleBuffer& target) {
     Descriptor file;
@@ -60,6 +63,7 @@ std::string readThroughLibsndfile(const std::filesystem::path& path, int32_t sam
     const double fitting = std::floor(static_cast<double>(info.frames) * sampleRate / info.samplerate);
     const auto length =
         static_cast<int32_t>(std::min({fitting, static_cast<double>(maxLength), double{INT32_MAX}}));
+    if (length <= 0) return wavNoData;
     WavResampler placed(info.samplerate, sampleRate, length);
 
     const sf_count_t pieceFrames = std::max<sf_count_t>(1, pieceValues / info.channels);
@@ -72,7 +76,7 @@ std::string readThroughLibsndfile(const std::filesystem::path& path, int32_t sam
         for (sf_count_t f = 0; f < got; ++f) {
             const double* frame = values.data() + f * info.channels;
             double sum = 0;
-            for (int c = 0; c < info.channels; ++c) sum += frame[c];
+            for (int c = 0; c < info.channels; ++c) sum += levelOf(frame[c]);
             bytes[static_cast<size_t>(f)] = static_cast<uint8_t>(eightBitSample(sum / info.channels) + 128);
         }
         placed.add(bytes.data(), static_cast<size_t>(got));
@@ -94,7 +98,8 @@ std::string loadSoundFile(const std::filesystem::path& path, int32_t sampleRate,
     if (refused.empty() || endsTheLoad(refused)) return refused;
     try {
         const std::string reason = readThroughLibsndfile(path, sampleRate, maxLength, target);
-        return reason.empty() ? reason : refused + "\n" + reason;
+        // A file read well that holds nothing says so as an 8-bit one does.
+        return reason.empty() || reason == wavNoData ? reason : refused + "\n" + reason;
     } catch (const std::bad_alloc&) {
         return wavNoMemory;
     } catch (const std::length_error&) {

@@ -203,6 +203,8 @@ std::string loadWavFile(const std::filesystem::path& path, int32_t sampleRate, i
         const double fitting = std::floor(dataLength * sampleRate / rate);
         const int64_t length =
             static_cast<int64_t>(std::min({fitting, static_cast<double>(maxLength), double{INT32_MAX}}));
+        // Nothing would land: the buffer keeps what it holds.
+        if (length <= 0) return wavNoData;
         in.limitTo(std::min(static_cast<uint64_t>(dataLength), bytesFor(length, rate, sampleRate)));
 
         WavResampler placed(static_cast<int32_t>(std::min<uint32_t>(rate, INT32_MAX)), sampleRate,

@@ -1,6 +1,7 @@
 // ALSA simple mixer behind the Mixer interface. Handles stay open while the
 // program runs: on PulseAudio every open is a new server connection.
 #include "dialogs/mixer.h"
+#include "dialogs/pulse_mixer.h"
 #include "dialogs/time_limited_mixer.h"
 
 #include <alsa/asoundlib.h>
@@ -212,5 +213,6 @@ std::unique_ptr<Mixer> makeAlsaMixer() {
         mixer->addDevice(id, std::string(name) + " (" + id + ")");
         free(name);
     }
-    return std::make_unique<TimeLimitedMixer>(std::move(mixer));
+    // The sound server's "default" through libpulse: ALSA's plugin stops at 100 %.
+    return std::make_unique<TimeLimitedMixer>(makeDefaultDeviceMixer(std::move(mixer), makePulseMixer()));
 }

@@ -33,12 +33,16 @@ void upperCaseTemplates(Settings& s) {
 
 }  // namespace
 
-int CMainDlg::runOptions() {
+int CMainDlg::runOptions(bool atStart) {
     Settings& s = state_.settings;
     releaseHotkeys();
     const int32_t oldRate = s.SampleRate, oldDuplex = s.FullDuplex, oldPeriod = s.Period;
     upperCaseTemplates(s);
-    saveSettings();
+    // At start-up the file stays as it was until OK: a start ended while the
+    // dialog is open (a logout, a kill) must lead into it again, not leave a
+    // file of unconfirmed defaults behind that every later start refuses.
+    const Settings before = s;
+    if (!atStart) saveSettings();
     int result = 0;
     {
         COptionsDlg dialog(state_, prompts_, serialPortRoot_, this);
@@ -52,7 +56,12 @@ int CMainDlg::runOptions() {
     upperCaseTemplates(s);
 
     if (result != QDialog::Accepted) {
-        loadSettings();
+        if (atStart) {
+            s = before;
+            updateControls();
+        } else {
+            loadSettings();
+        }
         rig_->apply(s);
         updateTitle();
         registerHotkeys();

@@ -36,6 +36,9 @@ struct MixerVolume {
     long value = 0;
     long min = 0;
     long max = 65535;
+    // The element's 0 dB level where its range goes above it (a sound
+    // server's volume); below 0 for a plain range.
+    long nominal = -1;
 };
 
 class Mixer {

@@ -18,7 +18,7 @@ MixerTarget targetOf(const MixerLine& line, int device) {
 std::optional<int32_t> readRaw(Mixer& mixer, const MixerTarget& target) {
     const std::optional<MixerVolume> v = mixer.volume(target);
     if (!v) return std::nullopt;
-    return elementToRaw(v->value, v->min, v->max);
+    return elementToRaw(v->value, *v);
 }
 
 RememberedLevel* rememberedFor(MixerState& state, const MixerTarget& target) {
@@ -34,9 +34,9 @@ Step writeVolume(Mixer& mixer, MixerState& state, const MixerTarget& target, int
     const std::optional<MixerVolume> v = mixer.volume(target);
     if (!v) return Step::ReadFailed;
     RememberedLevel* found = rememberedFor(state, target);
-    if (!found) found = &state.remembered.emplace_back(RememberedLevel{target, elementToRaw(v->value, v->min, v->max)});
+    if (!found) found = &state.remembered.emplace_back(RememberedLevel{target, elementToRaw(v->value, *v)});
     found->set = true;
-    const long wanted = rawToElement(raw, v->min, v->max);
+    const long wanted = rawToElement(raw, *v);
     if (v->value == wanted) return Step::Done;
     return mixer.setVolume(target, wanted) ? Step::Done : Step::WriteFailed;
 }
@@ -72,6 +72,31 @@ int32_t elementToRaw(long value, long min, long max) {
     const int64_t span = int64_t{max} - min;
     const int64_t v = std::clamp<int64_t>(value, min, max) - min;
     return static_cast<int32_t>((v * 65535 + span / 2) / span);
+}
+
+namespace {
+
+constexpr int32_t rawMiddle = 32767;  // levelToRaw(5000)
+constexpr int32_t rawTop = 65535;
+
+bool hasNominal(const MixerVolume& v) { return v.nominal > v.min && v.nominal < v.max; }
+
+long scaled(int64_t part, int64_t whole, int64_t span) { return static_cast<long>((part * span + whole / 2) / whole); }
+
+}  // namespace
+
+long rawToElement(int32_t raw, const MixerVolume& v) {
+    if (!hasNominal(v)) return rawToElement(raw, v.min, v.max);
+    const int32_t r = std::clamp(raw, 0, rawTop);
+    if (r <= rawMiddle) return v.min + scaled(r, rawMiddle, v.nominal - v.min);
+    return v.nominal + scaled(r - rawMiddle, rawTop - rawMiddle, v.max - v.nominal);
+}
+
+int32_t elementToRaw(long value, const MixerVolume& v) {
+    if (!hasNominal(v)) return elementToRaw(value, v.min, v.max);
+    const long e = std::clamp(value, v.min, v.max);
+    if (e <= v.nominal) return static_cast<int32_t>(scaled(e - v.min, v.nominal - v.min, rawMiddle));
+    return rawMiddle + static_cast<int32_t>(scaled(e - v.nominal, v.max - v.nominal, rawTop - rawMiddle));
 }
 
 void scanMixerLines(Mixer& mixer, int device, MixerState& state) {
@@ -178,7 +203,7 @@ void restoreMixer(Mixer& mixer, MixerState& state, const Settings& s) {
         const std::optional<MixerVolume> v = mixer.volume(r.target);
         if (!v) continue;
         // Back through the 0..10000 scale, as the program keeps levels.
-        const long wanted = rawToElement(levelToRaw(rawToLevel(r.raw)), v->min, v->max);
+        const long wanted = rawToElement(levelToRaw(rawToLevel(r.raw)), *v);
         if (v->value != wanted) mixer.setVolume(r.target, wanted);
     }
     if (s.MuteOnExit == 1) state.muted = 1;

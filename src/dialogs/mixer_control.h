@@ -23,6 +23,12 @@ int32_t rawToLevel(int32_t raw);    // raw x 10000 / 65536
 // The raw scale spread linearly over an element's own range, and back.
 long rawToElement(int32_t raw, long min, long max);
 int32_t elementToRaw(long value, long min, long max);
+// The same for an element with a nominal level inside its range (a sound
+// server's volume): the raw scale's middle, level 5000, is the nominal level
+// and its top the element's maximum, so a first start records at the level
+// other programs use. Without one, linear as above.
+long rawToElement(int32_t raw, const MixerVolume& v);
+int32_t elementToRaw(long value, const MixerVolume& v);
 
 // Rebuilds state.lines from the elements of `device`: every element with a
 // playback volume gives a "[Playback] NAME" line, every one with a capture

@@ -89,8 +89,13 @@ CRadioDlg::CRadioDlg(Settings& settings, RigController& rig, Prompts& prompts,
     keyingChosen();
 
     showAnswer(rig.answerText());
-    connect(&rig, &RigController::answered, this, &CRadioDlg::showAnswer);
+    // A test's outcome stays until the operator asks again: the dial read
+    // every second would wipe it before it could be read.
+    connect(&rig, &RigController::answered, this, [this](const QString& text) {
+        if (!testAnswerShown_) showAnswer(text);
+    });
     connect(&rig, &RigController::testAnswered, this, [this](const QString& text, bool finished) {
+        testAnswerShown_ = true;
         showAnswer(text);
         if (finished) control(ctl(RadioCtl::TestPtt))->setEnabled(true);
     });
@@ -226,6 +231,7 @@ void CRadioDlg::tryRig() {
     const RigConfig config = rigConfig();
     if (config == lastTried_ && config.model != 0) return;
     lastTried_ = config;
+    testAnswerShown_ = false;
     rig_.tryRig(config);
 }
 

@@ -18,7 +18,8 @@ class RigController;
 
 // "Radio": the rig Hamlib talks to, its port and speed, and how the
 // transmitter is keyed. The settings change only on OK; "Test PTT" and the
-// answer line try the choices shown meanwhile.
+// answer line try the choices shown meanwhile. The answer line shows the
+// rig's dial, and a test's outcome once there is one.
 class CRadioDlg : public QDialog {
     Q_OBJECT
 
@@ -59,6 +60,7 @@ private:
     std::map<int, QWidget*> controls_;
     std::vector<RigModelEntry> models_;
     RigConfig lastTried_;
+    bool testAnswerShown_ = false;  // until another rig or port is asked
 };
 
 // The numbers of the Radio dialog's controls, and of the Options dialog's

@@ -77,13 +77,20 @@ ExchangeController::~ExchangeController() { delete window_; }
 void ExchangeController::onTick() {
     if (busy_ || main_.hasShutDown()) return;
     busy_ = true;
-    const ExchangeClock now = clock_();
+    const ExchangeClock now = clockNow();
     window_->setAutoSequence(main_.state().settings.AutoSequence != 0);
     followCalls();
     followPings();
     followAutoSequence(now);
     if (changed_) refresh();
     busy_ = false;
+}
+
+// With the clock in UTC the pings' times and the periods are counted by UTC.
+ExchangeClock ExchangeController::clockNow() const {
+    ExchangeClock c = clock_();
+    if (main_.state().settings.ClockUtc == 1) c.localAheadSeconds = 0;
+    return c;
 }
 
 void ExchangeController::openBoard() {
@@ -107,7 +114,7 @@ void ExchangeController::followCalls() {
 void ExchangeController::followPings() {
     const PingLog& log = main_.pings().log();
     if (log.size() < seen_) seen_ = log.size();
-    const ExchangeClock now = clock_();
+    const ExchangeClock now = clockNow();
     for (size_t n = 0; seen_ < log.size() && n < entriesPerTick; ++n) take(log.at(seen_++), now);
     reportJournalFailure();
 }
@@ -131,13 +138,14 @@ void ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
     j.toneHz = e.toneHz;
     j.text = e.text;
     if (e.kind == LogKind::Ping) {
-        j.speedLpm = s.DecodeSpeed;
+        // The matcher looks for the keyer's unit near the speed the ping was read at.
+        j.speedLpm = e.speed.value_or(s.DecodeSpeed);
         const SampleBuffer& b = state.store.buffers[static_cast<size_t>(e.mark.bufferIndex)];
-        if (board_.matcher().active() && stillHolds(state.store, e.mark) && s.DecodeSpeed > 0) {
+        if (board_.matcher().active() && stillHolds(state.store, e.mark) && j.speedLpm > 0) {
             const int32_t rate = s.SampleRate;
             const std::vector<int8_t> stretch = pingStretch(std::span<const int8_t>(b.data.get(), static_cast<size_t>(b.length)),
                                                             e.mark.start, e.mark.end, rate * paddingMs / 1000);
-            const PingEvidence evidence = board_.matcher().evidence({stretch, rate, e.toneHz, rate * 6.0 / s.DecodeSpeed});
+            const PingEvidence evidence = board_.matcher().evidence({stretch, rate, e.toneHz, rate * 6.0 / j.speedLpm});
             std::vector<ElementHit> hits;
             // The live search's pings are the receive period's; pings found
             // in a buffer afterwards are not.

@@ -49,6 +49,7 @@ public:
     void setClock(std::function<ExchangeClock()> clock) { clock_ = std::move(clock); }
 
 private:
+    ExchangeClock clockNow() const;
     void followCalls();
     void followPings();
     void take(const LogEntry& e, const ExchangeClock& now);

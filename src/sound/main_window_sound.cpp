@@ -2,6 +2,7 @@
 // devices at start-up, and what the workers report.
 #include "analysis/pings_controller.h"
 #include "app/main_window.h"
+#include "view/band_controller.h"
 #include "sound/playback_generator.h"
 #include "sound/sound_devices.h"
 #include "sound/sound_engine.h"
@@ -141,6 +142,7 @@ void CMainDlg::OnRecord() {
         state_.RecordState = -1;
         soundEngine_->waitForAnswer(state_.RecordState);
         pings_->recordingStopped();
+        view_.band->recordingStopped();
         setCaption(Ctl::Record, "&Record");
         setPressed(Ctl::Record, false);
         state_.CaptureWritePos = 0;

@@ -64,9 +64,13 @@ bool PulseStream::waitUntil(const std::function<bool()>& done) {
     return done();
 }
 
-// A connection that broke since the last stream is made anew.
+// A connection that broke since the last stream is made anew. The loop's
+// thread changes the context's state, so it is read with the loop locked.
 std::string PulseStream::connect() {
-    if (context_ && pa_context_get_state(context_) == PA_CONTEXT_READY) return {};
+    if (loop_ && context_) {
+        LoopLock lock(loop_);
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY) return {};
+    }
     disconnect();
     loop_ = pa_threaded_mainloop_new();
     if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
@@ -157,6 +161,14 @@ std::string PulseStream::start() {
     }
     pa_operation_unref(uncork);
     return {};
+}
+
+void PulseStream::stop() {
+    if (!stream_) return;
+    LoopLock lock(loop_);
+    running_.store(false, std::memory_order_release);
+    if (pa_operation* cork = pa_stream_cork(stream_, 1, nullptr, nullptr)) pa_operation_unref(cork);
+    if (pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(flush);
 }
 
 void PulseStream::close() {

@@ -41,6 +41,9 @@ public:
     std::string start();
     // Cuts the stream at once: what is queued at the server is dropped.
     void close();
+    // Cuts an output stream as close does, but it stays, corked, for the
+    // next start.
+    void stop();
 
     bool isOpen() const { return stream_ != nullptr; }
     bool isRunning() const { return running_.load(std::memory_order_acquire); }

@@ -230,12 +230,13 @@ public:
         // command (an RtAudio stream closed before its first period came
         // waits for that period, which a sound server that has just started
         // delivers only after seconds; a PulseStream waits corked and costs
-        // nothing). An output stream is opened and started in one call by the
-        // first command: an RtAudio one opened ahead and started later by a
-        // worker may, after the sound server was stopped and resumed, take a
-        // few periods and then never be asked for more.
-        if (!s.open && isCapture(pair)) {
-            const DeviceResult r = openStream(s, true, rate);
+        // nothing). So is an output PulseStream, which then stays while the
+        // buffer does (see stopStream). An RtAudio output stream is opened
+        // and started in one call by the first command: one opened ahead and
+        // started later by a worker may, after the sound server was stopped
+        // and resumed, take a few periods and then never be asked for more.
+        if (!s.open && (isCapture(pair) || onPulse(s))) {
+            const DeviceResult r = openStream(s, isCapture(pair), rate);
             if (!r.ok) return r;
         }
         if (!s.open) s.rate = rate;
@@ -270,11 +271,21 @@ public:
         return r;
     }
 
+    // An output PulseStream is only corked and emptied: a sink renders as
+    // far ahead as its streams' latencies allow (a null sink two seconds
+    // when no stream asks for less), and a stream that joins it anew may
+    // wait behind all of that. Corked, the stream keeps its latency asked
+    // for and moves nothing.
     void stopStream(SoundPair pair) override {
         std::lock_guard lock(deviceCalls());
         inUse_[index(pair)] = false;
         if (!buffers_[index(pair)] || othersUsing(pair, false, true)) return;
-        closeStream(streamFor(pair));
+        Stream& s = streamFor(pair);
+        if (!isCapture(pair) && onPulse(s) && s.pulse) {
+            s.pulse->stop();
+            return;
+        }
+        closeStream(s);
     }
 
     void releaseDevice(SoundPair pair) override {

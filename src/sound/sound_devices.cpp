@@ -109,7 +109,8 @@ int createOutputPair(AudioBackend& audio, SoundPair pair, int32_t sampleRate,
 
 bool pairNeedsMaking(AudioBackend& audio, SoundPair pair, const Settings& settings) {
     if (settings.FullDuplex == 0) return true;
-    return pair == SoundPair::Capture ? audio.captureRing().failed() : audio.outputRing(pair).failed();
+    if (pair == SoundPair::Capture) return audio.captureRing().failed() || !audio.captureRing().attached();
+    return audio.outputRing(pair).failed() || !audio.outputRing(pair).attached();
 }
 
 void releasePair(AudioBackend& audio, SoundPair pair) {

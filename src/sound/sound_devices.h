@@ -38,5 +38,6 @@ int createOutputPair(AudioBackend& audio, SoundPair pair, int32_t sampleRate,
 void releasePair(AudioBackend& audio, SoundPair pair);
 
 // The objects of `pair` are to be made before a command uses them: always in
-// half duplex, and in full duplex once their stream has failed.
+// half duplex, and in full duplex once their stream has failed or their
+// buffer is gone.
 bool pairNeedsMaking(AudioBackend& audio, SoundPair pair, const Settings& settings);

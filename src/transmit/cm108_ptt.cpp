@@ -1,9 +1,12 @@
 #include "transmit/cm108_ptt.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 
 namespace {
@@ -15,6 +18,30 @@ bool writeReport(int fd, bool on, std::string& reason) {
     const ssize_t written = ::write(fd, report.data(), report.size());
     if (written == static_cast<ssize_t>(report.size())) return true;
     reason = written < 0 ? systemReason(errno) : "The device took only part of the report";
+    return false;
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "a file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISBLK(mode)) return "a block device (a disk)";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a device";
+}
+
+std::string deviceNumber(dev_t rdev) { return std::to_string(major(rdev)) + ":" + std::to_string(minor(rdev)); }
+
+// The class folder lists each hidraw device with its number in "dev".
+bool listedAsHidraw(const std::filesystem::path& classRoot, dev_t rdev) {
+    const std::string wanted = deviceNumber(rdev);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(classRoot, ec), end; !ec && it != end; it.increment(ec)) {
+        std::ifstream dev(it->path() / "dev");
+        std::string number;
+        if (std::getline(dev, number) && number == wanted) return true;
+    }
     return false;
 }
 
@@ -32,27 +59,58 @@ std::string hidrawDeviceName(const std::string& pttDevice) {
     return isPlainDeviceName(name) ? name : std::string();
 }
 
-int Cm108Ptt::openDevice(const std::string& pttDevice, std::string& reason) const {
+Cm108Ptt::Opened Cm108Ptt::openDevice(const std::string& pttDevice) const {
+    Opened out;
     const std::string name = hidrawDeviceName(pttDevice);
     if (name.empty()) {
-        reason = pttDevice.empty() ? "No CM108 device is chosen" : "Not the name of a hidraw device";
-        return -1;
+        out.reason = pttDevice.empty() ? "No CM108 device is chosen" : "Not the name of a hidraw device";
+        return out;
     }
-    const int fd = ::open((folder_ / name).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) reason = systemReason(errno);
-    return fd;
+    const std::filesystem::path path = folder_ / name;
+    struct stat seen = {};
+    if (::lstat(path.c_str(), &seen) != 0) {
+        out.reason = systemReason(errno);
+        return out;
+    }
+    out.notHidraw = true;
+    if (!S_ISCHR(seen.st_mode)) {
+        out.reason = std::string("Not a hidraw device but ") + kindOf(seen.st_mode);
+        return out;
+    }
+    if (!listedAsHidraw(classRoot_, seen.st_rdev)) {
+        out.reason = "Not a hidraw device: character device " + deviceNumber(seen.st_rdev) + " is not in " +
+                     classRoot_.string();
+        return out;
+    }
+    out.notHidraw = false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        out.reason = systemReason(errno);
+        return out;
+    }
+    // What was opened must be what was looked at: the name may have been
+    // replaced in between.
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != seen.st_rdev) {
+        ::close(fd);
+        out.notHidraw = true;
+        out.reason = "The device changed while it was opened";
+        return out;
+    }
+    out.fd = fd;
+    return out;
 }
 
 RaiseResult Cm108Ptt::key(const std::string& pttDevice) {
     release();
+    const Opened device = openDevice(pttDevice);
+    if (device.fd < 0) return {false, device.reason};
     std::string reason;
-    const int fd = openDevice(pttDevice, reason);
-    if (fd < 0) return {false, reason};
-    if (!writeReport(fd, true, reason)) {
-        ::close(fd);
+    if (!writeReport(device.fd, true, reason)) {
+        ::close(device.fd);
         return {false, reason};
     }
-    fd_ = fd;
+    fd_ = device.fd;
     return {true, {}};
 }
 
@@ -65,10 +123,11 @@ RaiseResult Cm108Ptt::release() {
     return {lowered, reason};
 }
 
-void Cm108Ptt::unkeyQuietly(const std::string& pttDevice) {
+RaiseResult Cm108Ptt::unkeyAtStart(const std::string& pttDevice) {
+    const Opened device = openDevice(pttDevice);
+    if (device.fd < 0) return {!device.notHidraw, device.notHidraw ? device.reason : std::string()};
     std::string reason;
-    const int fd = openDevice(pttDevice, reason);
-    if (fd < 0) return;
-    writeReport(fd, false, reason);
-    ::close(fd);
+    writeReport(device.fd, false, reason);
+    ::close(device.fd);
+    return {true, {}};
 }

@@ -1,9 +1,11 @@
 // The one place that speaks to Hamlib.
 #include "transmit/rig_control.h"
+#include "transmit/rigctld_probe.h"
 #include "transmit/serial_lines.h"
 
 #include <hamlib/rig.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 
@@ -12,6 +14,8 @@ namespace {
 // Every rig call gives up after this, and is not repeated.
 constexpr const char* rigTimeoutMs = "1000";
 constexpr const char* rigRetries = "0";
+// A rigctld answers its protocol question at once, without asking the rig.
+constexpr std::chrono::milliseconds rigctldProbeWait{500};
 
 std::string errorText(int code) {
     std::string text = rigerror2(code);
@@ -85,6 +89,10 @@ public:
         } else if (portKind(type) == RigPortKind::Network) {
             where = config.port.empty() ? defaultRigctldAddress : config.port;
             if (!isHostAndPort(where)) return refuse(rig, "Not a host:port address: " + config.port);
+            // Another kind of server there would only look like a rig that is gone.
+            if (config.model == netRigctlModel) {
+                if (auto fault = rigctldProtocolFault(where, rigctldProbeWait)) return refuse(rig, *fault);
+            }
         }
         if ((!where.empty() && !setConf(rig, "rig_pathname", where)) || !setConf(rig, "timeout", rigTimeoutMs) ||
             !setConf(rig, "retry", rigRetries) ||

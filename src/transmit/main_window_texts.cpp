@@ -175,11 +175,11 @@ void CMainDlg::enableMainControls() {
     }
 }
 
-// The templates must hold the end sign before anything is sent from them.
+// The templates must hold the end sign before anything is sent from them;
+// the first that lacks it is named.
 bool CMainDlg::checkTxTemplates() {
     const int n = firstTemplateWithoutEnd(state_.settings);
     if (n == 0) return true;
     showMessage(templateEndMessage(n));
-    shutdown(0);
     return false;
 }

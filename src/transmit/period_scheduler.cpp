@@ -1,5 +1,7 @@
 #include "transmit/period_scheduler.h"
 
+#include <algorithm>
+
 namespace {
 
 // Boundaries seen within this many seconds still switch.
@@ -50,4 +52,20 @@ PeriodAction runPeriodScheduler(const SchedulerInput& in, int32_t& lastPeriodInd
     lastPeriodIndex = d;
     if (in.recordState == 1 && in.autoSendIndex == 0) return PeriodAction::None;
     return a;
+}
+
+PeriodProgress periodProgress(int32_t minute, int32_t second, int32_t period, bool autoPeriod, int32_t startFirst,
+                              int32_t autoSendIndex, bool sending) {
+    PeriodProgress p;
+    p.transmit = sending;
+    if (period <= 0) return p;
+    const int32_t t = minute * 60 + second;
+    const int32_t d = t / period;
+    const int32_t start = d * period;
+    const int32_t end = std::min(start + period, 3600);
+    p.length = end - start;
+    p.secondsLeft = end - t;
+    if (autoPeriod && autoSendIndex != 0 && (startFirst == 0 || startFirst == 1))
+        p.transmit = (d % 2 == 0) == (startFirst == 1);
+    return p;
 }

@@ -23,3 +23,15 @@ struct SchedulerInput {
 // Receive: stop sending, stop a recording, then start recording.
 PeriodAction runPeriodScheduler(const SchedulerInput& in, int32_t& lastPeriodIndex,
                                 int32_t& lastActionSecond);
+
+// Where the station stands in the current period, for the clock panel:
+// the seconds left, and whether it is a transmit period. With Auto Period
+// on, a text ticked and "Start first" checked or not, that is the period's
+// parity; otherwise whether the station sends now.
+struct PeriodProgress {
+    int32_t secondsLeft = 0;
+    int32_t length = 0;  // of this period (the hour's last may be cut short)
+    bool transmit = false;
+};
+PeriodProgress periodProgress(int32_t minute, int32_t second, int32_t period, bool autoPeriod, int32_t startFirst,
+                              int32_t autoSendIndex, bool sending);

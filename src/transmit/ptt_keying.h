@@ -17,10 +17,15 @@ inline PttKeying pttKeyingOf(int32_t setting) {
     return setting >= 1 && setting <= 3 ? static_cast<PttKeying>(setting) : PttKeying::SerialLines;
 }
 
-// The messages of a keying that failed. The port methods keep the message of
-// the serial port; what cannot be unkeyed or is lost while keyed says so.
+// The messages of a keying that failed. The serial port keeps its message;
+// the others say that the PTT method falls back to None; what cannot be
+// unkeyed or is lost while keyed says so.
 inline std::string portFailedMessage(const std::string& port) {
     return "Cannot open >" + port + "< port, TXPort will be NONE now";
+}
+// A CM108 device: the port message, but it is the PTT method that goes to None.
+inline std::string cm108FailedMessage(const std::string& device) {
+    return "Cannot open >" + device + "< port, PTT will be NONE now";
 }
 inline constexpr const char* catKeyFailedMessage = "Cannot key the rig by CAT command, PTT will be NONE now";
 inline constexpr const char* unkeyFailedMessage = "The transmitter could not be unkeyed, PTT will be NONE now";

@@ -49,8 +49,9 @@ const std::vector<RigModelEntry>& RigController::models() const {
     return control_ ? control_->models() : none;
 }
 
-void RigController::apply(const Settings& s, bool atStart) {
+PttOutcome RigController::apply(const Settings& s, bool atStart) {
     endTest();
+    PttOutcome out;
     const RigConfig config = rigConfigOf(s);
     const PttKeying keying = pttKeyingOf(s.PttMethod);
     const bool rigWanted = config.model != 0 || keying == PttKeying::Cat;
@@ -60,7 +61,10 @@ void RigController::apply(const Settings& s, bool atStart) {
             if (atStart && keying == PttKeying::Cat) w->postPtt(false);
         }
     }
-    if (atStart && keying == PttKeying::Cm108) cm108_.unkeyQuietly(s.PttDevice);
+    if (atStart && keying == PttKeying::Cm108) {
+        const RaiseResult r = cm108_.unkeyAtStart(s.PttDevice);
+        if (!r) out = {PttOutcome::Failed, keying, cm108FailedMessage(s.PttDevice), r.reason};
+    }
     if (!(config == config_)) answerText_ = "Asking the rig...";
     config_ = config;
     keyingApplied_ = keying;
@@ -76,6 +80,7 @@ void RigController::apply(const Settings& s, bool atStart) {
             emit dialChanged();
         }
     }
+    return out;
 }
 
 bool RigController::differsFrom(const Settings& s) const {
@@ -103,7 +108,7 @@ PttOutcome RigController::keyOn(const Settings& s, const std::function<void(int)
         }
         case PttKeying::Cm108: {
             const RaiseResult r = cm108_.key(s.PttDevice);
-            if (!r) return {PttOutcome::Failed, keying, portFailedMessage(s.PttDevice), r.reason};
+            if (!r) return {PttOutcome::Failed, keying, cm108FailedMessage(s.PttDevice), r.reason};
             break;
         }
         case PttKeying::None:

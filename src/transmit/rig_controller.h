@@ -43,13 +43,17 @@ public:
     void setSerialLines(SerialLines& lines) { serial_ = &lines; }
     void setDeviceFolder(const std::filesystem::path& folder) { cm108_.setDeviceFolder(folder); }
     // Where the Radio dialog finds the hidraw devices.
-    void setHidrawClassRoot(std::filesystem::path root) { hidrawClassRoot_ = std::move(root); }
+    void setHidrawClassRoot(std::filesystem::path root) {
+        cm108_.setHidrawClassRoot(root);
+        hidrawClassRoot_ = std::move(root);
+    }
     const std::filesystem::path& hidrawClassRoot() const { return hidrawClassRoot_; }
 
     // Follows the settings. `atStart` also unkeys a rig or GPIO that a run
     // ending while keyed may have left keyed (the serial lines drop by
-    // themselves when their port closes).
-    void apply(const Settings& s, bool atStart = false);
+    // themselves when their port closes); a CM108 device that is no hidraw
+    // device is then refused (Failed), and nothing is written to it.
+    PttOutcome apply(const Settings& s, bool atStart = false);
     // True when `s` keys or reads otherwise than what is applied.
     bool differsFrom(const Settings& s) const;
 

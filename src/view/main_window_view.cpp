@@ -2,6 +2,8 @@
 // the window shows them and keeps the panel's texts and scroll bars.
 #include "analysis/pings_controller.h"
 #include "app/main_window.h"
+#include "view/band_controller.h"
+#include "view/client_area.h"
 #include "view/panel_texts.h"
 #include "view/request_scroll_bar.h"
 #include "view/wave_geometry.h"
@@ -16,6 +18,7 @@ void CMainDlg::createViewSurfaces() {
     layers_.viewLayer.fill(Qt::black);
     layers_.stripLayer.fill(Qt::transparent);
     layers_.clockLayer.fill(Qt::black);
+    layers_.clockOverlay.fill(Qt::transparent);
     for (Ctl id : {Ctl::PlaySpeedLabel, Ctl::PlayToneLabel, Ctl::DecodeSpeedLabel, Ctl::TxSpeedLabel,
                    Ctl::TxToneLabel, Ctl::MyCall, Ctl::ToRadio, Ctl::Report}) {
         control(id)->setFont(view_.fonts.label);
@@ -30,6 +33,7 @@ void CMainDlg::drawWave() {
         drawWaveLayer(layers_.waveLayer, store.active(), state_.settings.PixelDensity, view_.brushes,
                       waveStyleOf(state_.settings));
     }
+    if (view_.band) view_.band->bufferDrawn();
     composeView();
 }
 
@@ -40,7 +44,7 @@ void CMainDlg::composeView(bool allThumbnails) {
     if (state_.PlayState != 0 && store.hasActive()) {
         setLabel(Ctl::PosLabel, positionText(state_.PlayShownPos, store.active().length));
     }
-    centralWidget()->update(0, stripTop, stripWidth, stripHeight);
+    static_cast<ClientArea*>(centralWidget())->updateStrip();
     waveView_->update();
 }
 
@@ -65,6 +69,7 @@ void CMainDlg::syncViewScrollBar() {
 }
 
 void CMainDlg::refreshPanel() {
+    if (view_.band) view_.band->followSettings();
     for (Ctl id : {Ctl::PlaySpeedSlider, Ctl::PlayToneSlider, Ctl::RecVolSlider, Ctl::VolSlider,
                    Ctl::TxSpeedSlider, Ctl::DecodeSpeedSlider, Ctl::TxToneSlider}) {
         showSlider(id);

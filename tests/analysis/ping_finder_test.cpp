@@ -1,9 +1,11 @@
+#include "analysis/ping_decoder.h"
 #include "analysis/ping_finder.h"
 #include "analysis/ping_measure.h"
 #include "meteor_sim.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,18 +83,49 @@ TEST(PingFinder, StrongPingFoundWithItsBoundsToneSnrAndText) {
     EXPECT_TRUE(holdsACall(p.text)) << p.text;
 }
 
-TEST(PingFinder, TextIsTheDecoderOnExactlyThePingAtItsToneAndTheDotWidth) {
+TEST(PingFinder, TextIsThePingDecodersAtItsToneWithTheSpeedItMeasured) {
     const Fixture f = simulated(3, 6, 21, 16, 1890);
     const std::vector<Ping> found = findPings(f.samples, f.search());
     ASSERT_EQ(found.size(), 3u);
     for (const Ping& p : found) {
-        AnalysisRange range;
-        range.first = {p.start, p.end};
-        const DecodeParameters d = pingDecodeParameters(f.search(), p.toneHz);
-        EXPECT_EQ(d.width, 2000 / 6);
-        EXPECT_EQ(d.frequency, std::lround(p.toneHz));
-        EXPECT_EQ(p.text, decodeSamples(f.samples, range, d, nullptr).text);
+        // With the noise before it and its tail after it.
+        const auto before = static_cast<int64_t>(pingReadBeforeSeconds * f.sim.rate);
+        const auto after = static_cast<int64_t>(pingReadAfterSeconds * f.sim.rate);
+        const int64_t to = std::min<int64_t>(p.streamEnd + after, static_cast<int64_t>(f.samples.size()));
+        const PingCopy copy = decodePing(f.samples, p.streamStart - before, to, f.sim.rate, p.toneHz, 2000);
+        EXPECT_EQ(p.text, copy.text);
+        EXPECT_EQ(p.speed, copy.speed);
+        // The last is cut by the end of the stretch.
+        if (f.ms(p.streamEnd - p.streamStart) < 300) continue;
+        // The keyer's dot is 66 samples, a hair faster than 2000 lpm.
+        EXPECT_NEAR(p.speed, 2004, 3);
+        EXPECT_TRUE(holdsACall(p.text)) << p.text;
     }
+}
+
+// "Find pings" shows how far it got and can be stopped.
+TEST(PingFinder, AStretchSearchedTellsHowFarItGotAndStopsWhenTold) {
+    const Fixture f = simulated(3, 6.5, 21, 16, 1890);
+    std::vector<double> told;
+    const std::vector<Ping> whole = findPings(f.samples, f.search(), [&told](double searched) {
+        told.push_back(searched);
+        return true;
+    });
+    expectSamePings(whole, findPings(f.samples, f.search()));
+    ASSERT_EQ(told.size(), 7u);  // a second at a time
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_NEAR(told.front(), 1 / 6.5, 1e-3);
+    EXPECT_EQ(told.back(), 1.0);
+
+    ASSERT_EQ(whole.size(), 3u);
+    const int64_t second = f.sim.rate;
+    const int64_t stopAt = (whole[1].streamEnd / second + 1) * second;
+    int asked = 0;
+    const std::vector<Ping> stopped =
+        findPings(f.samples, f.search(), [&](double) { return ++asked * second < stopAt; });
+    EXPECT_EQ(asked * second, stopAt) << "went on after it was told to stop";
+    ASSERT_LT(stopped.size(), whole.size());
+    for (const Ping& p : stopped) EXPECT_LT(p.streamEnd, stopAt);
 }
 
 TEST(PingFinder, DecodeParametersFollowTheSpeedNotTheDecodeWidth) {

@@ -51,9 +51,10 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     ping.lengthMs = 184;
     ping.snrDb = 12.46;
     ping.toneHz = 2013.4;
+    ping.speed = 2004;
     ping.text = "QZ3RTW QZ7XK";
     EXPECT_EQ(rowTexts(ping), (std::array<std::string, LogColumns>{"12:04:07.3", "Main", "184", "12.5", "2013",
-                                                                   "QZ3RTW QZ7XK"}));
+                                                                   "2004", "QZ3RTW QZ7XK"}));
     LogEntry decode;
     decode.kind = LogKind::Decode;
     decode.offsetSeconds = 3.25;
@@ -62,7 +63,7 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     decode.toneHz = 2000;
     decode.text = "[CQ]";
     EXPECT_EQ(rowTexts(decode),
-              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "[CQ]"}));
+              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "", "[CQ]"}));
     EXPECT_EQ(bufferLabel(0, "ignored"), "Main");
     EXPECT_EQ(bufferLabel(10, {}), "10");
 }
@@ -168,20 +169,61 @@ TEST(PingLogList, TicksAreThePingsTheBufferStillHoldsWithinTheView) {
     give(store, 0, 10000);
     give(store, 1, 5000);
     PingLog log;
+    log.add(pingAt(store, 0, 8000, 8500, true));
     log.add(pingAt(store, 0, 1000, 1500, true));
     log.add(pingAt(store, 0, 4000, 4500, true));
-    log.add(pingAt(store, 0, 8000, 8500, true));
     log.add(pingAt(store, 1, 2000, 2500, false));
     LogEntry decode = pingAt(store, 0, 3000, 3500, false);
     decode.kind = LogKind::Decode;
     log.add(decode);
     EXPECT_EQ(log.pings(), 4u);
 
-    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000), (std::vector<int32_t>{1000, 4000, 8000}));
-    EXPECT_EQ(log.pingStarts(store, 0, 2000, 8000), (std::vector<int32_t>{4000, 8000}));
-    EXPECT_EQ(log.pingStarts(store, 1, 0, 5000), (std::vector<int32_t>{2000}));
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000, 10000), (std::vector<int32_t>{1000, 4000, 8000}));
+    EXPECT_EQ(log.pingStarts(store, 0, 2000, 8000, 6000), (std::vector<int32_t>{4000, 8000}));
+    EXPECT_EQ(log.pingStarts(store, 1, 0, 5000, 5000), (std::vector<int32_t>{2000}));
     std::fill_n(store.main().data.get() + 3900, 700, int8_t{0});  // the capture went over the second
-    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000), (std::vector<int32_t>{1000, 8000}));
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000, 10000), (std::vector<int32_t>{1000, 8000}));
+}
+
+// A column of the view shows one tick however many pings begin in it; the
+// first one its buffer still holds stands for them.
+TEST(PingLogList, OneTickForEachColumn) {
+    BufferStore store;
+    give(store, 0, 20000);
+    PingLog log;
+    for (int32_t start : {100, 150, 199, 200, 5000, 5099, 9950, 9999, 10000, 10001})
+        log.add(pingAt(store, 0, start, start + 30, true));
+    // 100 columns of 100 samples over 0..10000; the last sample is in the
+    // 101st, just outside, as the view has it.
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000, 100), (std::vector<int32_t>{100, 200, 5000, 9950, 10000}));
+    std::fill_n(store.main().data.get() + 100, 40, int8_t{9});  // over the first
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000, 100), (std::vector<int32_t>{150, 200, 5000, 9950, 10000}));
+    // A view of 445 columns over 1000 samples from 4900: columns of 2.2 samples.
+    EXPECT_EQ(log.pingStarts(store, 0, 4900, 5900, 445), (std::vector<int32_t>{5000, 5099}));
+}
+
+// The capture goes over the loop again and again: what it wrote over is no
+// longer looked at, but a side buffer made anew with the same samples (the
+// same file opened again) shows its ticks again.
+TEST(PingLogList, OverwrittenPingsAreSetAsideUntilTheBufferIsMadeAnew) {
+    BufferStore store;
+    give(store, 0, 10000);
+    give(store, 2, 5000);
+    PingLog log;
+    log.add(pingAt(store, 0, 1000, 1500, true));
+    log.add(pingAt(store, 0, 6000, 6500, true));
+    std::fill_n(store.main().data.get() + 900, 1000, int8_t{1});
+    log.setAsideOverwritten(store, 0, 900, 1900);
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 10000, 10000), (std::vector<int32_t>{6000}));
+
+    log.add(pingAt(store, 2, 300, 600, false));
+    const std::vector<int8_t> file(store.buffers[2].data.get(), store.buffers[2].data.get() + 5000);
+    std::fill_n(store.buffers[2].data.get(), 5000, int8_t{4});  // another file, in place
+    EXPECT_EQ(log.pingStarts(store, 2, 0, 5000, 5000), std::vector<int32_t>{});
+    auto again = std::make_unique<int8_t[]>(5000);
+    std::copy(file.begin(), file.end(), again.get());
+    store.buffers[2].data = std::move(again);  // the first file, opened again
+    EXPECT_EQ(log.pingStarts(store, 2, 0, 5000, 5000), (std::vector<int32_t>{300}));
 }
 
 TEST(PingLogList, ANewSearchReplacesOnlyWhatTheBufferStillHolds) {
@@ -200,6 +242,7 @@ TEST(PingLogList, ANewSearchReplacesOnlyWhatTheBufferStillHolds) {
     EXPECT_EQ(log.at(1).mark.start, 3000);
     EXPECT_EQ(log.at(2).mark.bufferIndex, 0);
     EXPECT_EQ(log.pings(), 3u);
+    EXPECT_EQ(log.pingStarts(store, 1, 0, 5000, 5000), (std::vector<int32_t>{3000}));
     EXPECT_FALSE(log.dropSearchedPingsOf(store, 1));
 }
 
@@ -217,4 +260,7 @@ TEST(PingLogList, TheOldestGoFirstBeyondTheCapacity) {
     EXPECT_EQ(log.size(), PingLog::capacity);
     EXPECT_EQ(log.pings(), PingLog::capacity);
     EXPECT_EQ(log.at(log.size() - 1).mark.start, 30);
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 1000, 1000), (std::vector<int32_t>{10, 30}));
+    for (size_t i = 0; i < PingLog::capacity; ++i) log.add(pingAt(store, 0, 50, 60, true));
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 1000, 1000), (std::vector<int32_t>{50}));
 }

@@ -3,6 +3,7 @@
 // a click, Enter, "Find pings" and the Decode results.
 #include "analysis/pings_controller.h"
 #include "analysis/pings_window.h"
+#include "analysis/spectrogram.h"
 #include "app/settings_file.h"
 #include "support/main_window_fixture.h"
 #include "support/simulated_pings.h"
@@ -13,7 +14,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -76,6 +82,12 @@ protected:
         QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, table().visualRect(i).center());
     }
 
+    // "Find pings", then the window's events until the search has ended.
+    void findPingsAndWait() {
+        QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !pings().finding(); })) << "the search did not end";
+    }
+
     void pressInList(int key) {
         table().setFocus();
         QTest::keyClick(&table(), static_cast<Qt::Key>(key));
@@ -128,6 +140,44 @@ TEST_F(PingsWindowTest, OpensFromToolsAndItsKeyAndComesBackWhereItWas) {
               "Not recording. Find pings searches the buffer shown.");
     window->shutdown(0);
     window.reset();  // before the state it works on
+}
+
+// A place kept from another desktop or scaling, or edited by hand, that does
+// not fit the screen: beside the main window at the window's own size.
+TEST_F(PingsWindowTest, AKeptPlaceThatDoesNotFitOpensBesideTheMainWindow) {
+    const QRect room = window->screen()->availableGeometry();
+    const struct {
+        const char* name;
+        int32_t x, y, width, height;
+    } cases[] = {
+        {"the largest size", 0, 0, INT32_MAX, INT32_MAX},
+        {"two pixels on the screen", room.right() - 1, room.top() + 10, 500, 250},
+    };
+    window->shutdown(0);
+    window.reset();
+    for (const auto& c : cases) {
+        Settings s = startableSettings(dir.path());
+        s.SampleRate = rate;
+        s.PingsWindowOpen = 1;
+        s.PingsWindowX = c.x;
+        s.PingsWindowY = c.y;
+        s.PingsWindowWidth = c.width;
+        s.PingsWindowHeight = c.height;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+        AppState again;
+        again.workingDir = dir.path();
+        window = std::make_unique<CMainDlg>(again, prompts, audio);
+        ASSERT_TRUE(start()) << c.name;
+        PingsWindow& w = *window->pings().window();
+        ASSERT_TRUE(waitFor([&] { return w.isVisible(); })) << c.name;
+        EXPECT_EQ(w.size(), QSize(560, 300)) << c.name;
+        EXPECT_TRUE(room.contains(w.geometry())) << c.name;
+        // Right of the main window, pushed back onto the screen where it ends.
+        EXPECT_EQ(w.geometry().right(), std::min(window->frameGeometry().right() + 8 + 560, room.right())) << c.name;
+        EXPECT_EQ(again.settings.PingsWindowWidth, 560) << c.name;
+        window->shutdown(0);
+        window.reset();
+    }
 }
 
 TEST_F(PingsWindowTest, RecordingListsEachPingAndTicksTheViewOverItsStart) {
@@ -195,6 +245,10 @@ TEST_F(PingsWindowTest, ARowClickedShowsItsPingAsTheBlockAndEnterKeepsIt) {
     EXPECT_GE(main.viewStart + main.length / main.zoom, main.blockEnd);
     EXPECT_EQ(labelText(Ctl::BlockLabel).toStdString().substr(0, 9),
               QString::asprintf("B:%07d", main.blockStart).toStdString());
+    // The pick at its first sample, where the Decode settings' pictures start.
+    EXPECT_EQ(main.pickPos, m.start);
+    EXPECT_EQ(spectrumStart(main).position, m.start);
+    EXPECT_TRUE(enabled(Ctl::Pick));
 
     // Enter keeps it in the first empty side buffer (02: 01 holds samples).
     pressInList(Qt::Key_Return);
@@ -230,7 +284,7 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     side.name = "practice.wav";
     window->selectBuffer(3);
     trigger(Cmd::Pings);
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     const int found = rows();
     ASSERT_GE(found, 3);
     EXPECT_EQ(status(), QString("Found %1 pings in buffer 03.").arg(found));
@@ -243,7 +297,7 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     EXPECT_EQ(ticks.size(), static_cast<size_t>(found));
 
     // Again: the same pings, not twice.
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     EXPECT_EQ(rows(), found);
     EXPECT_EQ(pings().log().pings(), static_cast<size_t>(found));
 
@@ -255,6 +309,120 @@ TEST_F(PingsWindowTest, FindPingsSearchesTheShownBufferOnceOver) {
     EXPECT_EQ(rows(), found);
 }
 
+// An hour takes seconds to search: the window stays with the operator
+// meanwhile, shows how far the search got and can stop it. The search reads
+// its own copy: a buffer cleared under it, or the program quitting, leaves
+// nothing dangling.
+TEST_F(PingsWindowTest, FindPingsRunsBesideTheWindowWithItsProgressAndACancel) {
+    std::vector<SimulatedPing> truth;
+    SampleBuffer& side = state.store.buffers[3];
+    // Half an hour of noise: seconds to search, whatever else the machine does.
+    const auto halfAnHour = [&side] {
+        std::vector<int8_t> noise(static_cast<size_t>(1800 * rate));
+        uint32_t x = 1;
+        for (int8_t& v : noise) v = static_cast<int8_t>((x = x * 1664525 + 1013904223) >> 27) - 16;
+        fillBuffer(side, noise);
+    };
+    halfAnHour();
+    window->selectBuffer(3);
+    trigger(Cmd::Pings);
+    PingsWindow& w = pingsWindow();
+
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    EXPECT_TRUE(pings().finding()) << "searched on the window thread";
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(status(), "Searching buffer 03 for pings...");
+    EXPECT_FALSE(w.findButton()->isEnabled());
+    EXPECT_TRUE(w.progressBar()->isVisible());
+    EXPECT_TRUE(w.cancelButton()->isVisible());
+    ASSERT_TRUE(waitFor([&] {
+        pings().onTick();
+        return w.progressBar()->value() > 0;
+    })) << "no progress shown";
+    ASSERT_TRUE(pings().finding());
+    QTest::mouseClick(w.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(pings().finding());
+    EXPECT_EQ(status(), "Find pings stopped: nothing listed.");
+    EXPECT_FALSE(w.progressBar()->isVisible());
+    EXPECT_FALSE(w.cancelButton()->isVisible());
+    EXPECT_TRUE(w.findButton()->isEnabled());
+    QApplication::processEvents();  // the stopped search's end, posted late, lists nothing
+    EXPECT_EQ(rows(), 0);
+
+    // The buffer cleared under the search: it stops at the next tick.
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    window->clearBuffer(3);
+    pings().onTick();
+    EXPECT_FALSE(pings().finding());
+    EXPECT_EQ(status(), "Find pings stopped: buffer 03 changed while it was searched.");
+
+    // To its end, with another buffer shown meanwhile: a shorter buffer, as
+    // a sanitizer's build searches ten times slower.
+    fillBuffer(side, simulate(strongPings(rate, 4, 30, 14), &truth));
+    window->selectBuffer(3);
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    window->selectBuffer(0);
+    ASSERT_TRUE(waitFor([&] { return !pings().finding(); }));
+    EXPECT_GE(rows(), static_cast<int>(truth.size()));
+    EXPECT_EQ(status(), QString("Found %1 pings in buffer 03.").arg(rows()));
+    EXPECT_EQ(cell(0, BufferColumn), "03");
+
+    // Quitting halfway.
+    halfAnHour();
+    window->selectBuffer(3);
+    QTest::mouseClick(w.findButton(), Qt::LeftButton);
+    ASSERT_TRUE(pings().finding());
+    window->shutdown(0);
+    window.reset();
+}
+
+// The Text column cuts the longest texts: the full one shows as the tooltip,
+// and a row copied (Ctrl+C, or "Copy" in its menu) carries its time, SNR,
+// tone and text.
+TEST_F(PingsWindowTest, ARowsFullTextShowsAsItsTooltipAndItCopies) {
+    auto& model = dynamic_cast<PingLogModel&>(*table().model());
+    LogEntry ping;
+    ping.clockSeconds = 12 * 3600 + 4 * 60 + 7.35;
+    ping.buffer = "Main";
+    ping.snrDb = 12.46;
+    ping.toneHz = 2013.4;
+    ping.text = "QZ3RTW QZ7XK QZ3RTW QZ7XK QZ3RTW QZ7XK 26 26 QZ3RTW QZ7XK QZ3RTW QZ7XK 26 26 QZ3RTW QZ7XK QZ3RTW";
+    model.add(ping);
+    LogEntry decode;
+    decode.kind = LogKind::Decode;
+    decode.clockSeconds = 12 * 3600 + 5 * 60;
+    decode.toneHz = 2000;
+    decode.text = "[CQ]";
+    model.add(decode);
+    trigger(Cmd::Pings);
+    QApplication::processEvents();
+
+    const QModelIndex text = table().model()->index(1, TextColumn);
+    EXPECT_EQ(text.data(Qt::ToolTipRole).toString().toStdString(), ping.text);
+    EXPECT_LT(table().columnViewportPosition(TextColumn) + table().columnWidth(TextColumn),
+              table().fontMetrics().horizontalAdvance(QString::fromStdString(ping.text)))
+        << "the text fits: nothing to show";
+
+    QGuiApplication::clipboard()->clear();
+    table().setCurrentIndex(table().model()->index(1, 0));
+    QTest::keyClick(&table(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "12:04:07.3 12.5 dB 2013 Hz " + ping.text);
+
+    // The menu of the row under the pointer.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu";
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "&Copy");
+        menu->actions()[0]->trigger();
+        menu->close();
+    });
+    const QPoint row0 = table().visualRect(table().model()->index(0, TextColumn)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, row0, table().viewport()->mapToGlobal(row0));
+    QApplication::sendEvent(table().viewport(), &menuEvent);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12:05:00.0 2000 Hz [CQ]");
+}
+
 // Repainting the list lays out every shown row, so the once-a-second look
 // for overwritten pings repaints only when one of them was overwritten.
 TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
@@ -263,7 +431,7 @@ TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
     fillBuffer(side, simulatedPings(3, 10, 13, &truth));
     window->selectBuffer(3);
     trigger(Cmd::Pings);
-    QTest::mouseClick(pingsWindow().findButton(), Qt::LeftButton);
+    findPingsAndWait();
     ASSERT_GE(rows(), 3);
 
     struct PaintCounter : QObject {
@@ -291,6 +459,26 @@ TEST_F(PingsWindowTest, TheListIsRepaintedOnlyWhenAShownPingIsOverwritten) {
     EXPECT_GE(counter.paints, 1) << "the overwritten ping was not greyed";
     EXPECT_TRUE(table().model()->index(0, 0).data(Qt::ForegroundRole).isValid());
     table().viewport()->removeEventFilter(&counter);
+}
+
+// At the list's cap the oldest row goes as the newest comes: the row the
+// operator stands on stays theirs.
+TEST_F(PingsWindowTest, AtTheCapTheRowStoodOnStays) {
+    auto& model = dynamic_cast<PingLogModel&>(*table().model());
+    const auto entry = [](int n) {
+        LogEntry e;
+        e.text = std::to_string(n);
+        return e;
+    };
+    for (int n = 0; n < static_cast<int>(PingLog::capacity); ++n) model.add(entry(n));
+    trigger(Cmd::Pings);
+    table().selectRow(5);
+    const QString stoodOn = cell(5, TextColumn);
+    model.add(entry(-1));
+    EXPECT_EQ(rows(), static_cast<int>(PingLog::capacity));
+    EXPECT_EQ(cell(0, TextColumn), "-1");
+    ASSERT_TRUE(table().currentIndex().isValid());
+    EXPECT_EQ(cell(table().currentIndex().row(), TextColumn), stoodOn) << "the stood-on row is lost";
 }
 
 TEST_F(PingsWindowTest, DecodeResultsStayListedWithTimeAndBuffer) {

@@ -70,6 +70,14 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
     }
 }
 
+// The man page is made from this text: both name every way of keying.
+TEST(CommandLineTest, HelpNamesEveryWayOfKeyingAndTheRadioDialog) {
+    const std::string help = pingvaleHelp;
+    for (const char* words : {"RTS and DTR", "CAT command", "Hamlib", "rigctld", "CM108", "VOX", "Radio dialog"}) {
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    }
+}
+
 TEST(CommandLineTest, TheWorkingDirectoryIsMadeWhenMissingAndEntered) {
     CurrentDirectoryKept kept;
     TempDir dir;

@@ -37,7 +37,7 @@ Settings confirmedDefaultsIn(const std::filesystem::path& dir) {
 
 std::string fileWith(const std::filesystem::path& dir, void (*change)(Settings&)) {
     Settings s = defaultsIn(dir);
-    for (auto& t : s.TX) t = "<";  // a file whose templates lack "<" ends the start
+    for (auto& t : s.TX) t = "<";  // a template without "<" leads into the Options dialog
     change(s);
     return formatSettingsFile(s);
 }
@@ -336,31 +336,50 @@ TEST_F(MainWindowTest, MainBufferThatCannotBeHadEndsWithoutSaving) {
     EXPECT_EQ(readFile(dir / "pingvale.ini"), content);
 }
 
-// Such a file ended every start with "Not enough memory" until edited by
+// Such files ended every start with "Not enough memory" until edited by
 // hand; a TX delay beyond the dialog's range kept the transmitter keyed that
 // long at every Send.
 TEST_F(MainWindowTest, ValuesOutOfRangeInTheFileStartWithAMessageAndTheirDefaultsKeepingTheRest) {
-    writeFile(dir / "pingvale.ini", fileWith(dir.path(), [](Settings& s) {
-                  for (auto& t : s.TX) t = "CQ %M <";
-                  s.Period = 60000;
-                  s.SampleRate = 44100;
-                  s.TXDelay = 30000;
-                  s.ToRadio = "DL1ABC";
-                  s.PixelDensity = 4321;
-              }));
-    ASSERT_TRUE(start());
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{
-                                   "Period 60000 does not fit the Main Buffer at 44100 Hz (48695 at most), "
-                                   "using the default 60.\n"
-                                   "TX delay 30000 is not between 0 and 5000, using the default 250."});
-    EXPECT_EQ(state.store.main().length, 60 * 44100);
-    Settings saved;
-    ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
-    EXPECT_EQ(saved.Period, 60);
-    EXPECT_EQ(saved.TXDelay, 250);
-    EXPECT_EQ(saved.SampleRate, 44100);
-    EXPECT_EQ(saved.ToRadio, "DL1ABC");
-    EXPECT_EQ(saved.PixelDensity, 4321);
+    struct Case {
+        const char* name;
+        int32_t period, rate, txDelay;
+        int32_t periodAfter, rateAfter, txDelayAfter;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"PeriodAndTxDelay", 60000, 44100, 30000, 60, 44100, 250,
+              "Period 60000 does not fit the Main Buffer at 44100 Hz (48695 at most), using the default 60.\n"
+              "TX delay 30000 is not between 0 and 5000, using the default 250."},
+             {"SampleRate", 60, 2000000000, 250, 60, 22050, 250,
+              "Sample rate 2000000000 is not one of the rates offered (8000, 11025, 22050, 44100), using the "
+              "default 22050."},
+         }) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        window = std::make_unique<CMainDlg>(state, prompts, audio);
+        writeFile(dir / "pingvale.ini", fileWith(dir.path(), [](Settings& s) {
+                      for (auto& t : s.TX) t = "CQ %M <";
+                      s.ToRadio = "DL1ABC";
+                      s.PixelDensity = 4321;
+                  }));
+        Settings edited;
+        ASSERT_EQ(loadSettingsFile(dir.path(), edited, state.settingsLock), SettingsLoad::Read);
+        edited.Period = c.period;
+        edited.SampleRate = c.rate;
+        edited.TXDelay = c.txDelay;
+        writeFile(dir / "pingvale.ini", formatSettingsFile(edited));
+        ASSERT_TRUE(start());
+        EXPECT_EQ(prompts.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(state.store.main().length, c.periodAfter * c.rateAfter);
+        Settings saved;
+        ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
+        EXPECT_EQ(saved.Period, c.periodAfter);
+        EXPECT_EQ(saved.TXDelay, c.txDelayAfter);
+        EXPECT_EQ(saved.SampleRate, c.rateAfter);
+        EXPECT_EQ(saved.ToRadio, "DL1ABC");
+        EXPECT_EQ(saved.PixelDensity, 4321);
+        window->shutdown(0);
+    }
 }
 
 TEST_F(MainWindowTest, UnwritableWorkingDirectoryStillStarts) {

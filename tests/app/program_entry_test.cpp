@@ -63,26 +63,11 @@ TEST(ProgramEntry, ARefusedSecondCopyEndsWithAFailureStatus) {
 }
 
 TEST(ProgramEntry, AStartUpThatEndsOnAFailureEndsWithAFailureStatus) {
-    {
-        TempDir dir;
-        const ProgramRun run = startProgram(dir, "no-capture");
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("or start the sound server.|no capture device here"), std::string::npos)
-            << run.out;
-        EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
-    }
-    {
-        // A hand-edited file asking for a Main Buffer of 2^31-1 samples.
-        TempDir dir;
-        Settings s;
-        setDefaultSettingValues(s, dir.path().string());
-        s.SampleRate = 2147483647;
-        s.Period = 1;
-        writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-        const ProgramRun run = startProgram(dir);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("Not enough memory|"), std::string::npos) << run.out;
-    }
+    TempDir dir;
+    const ProgramRun run = startProgram(dir, "no-capture");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("or start the sound server.|no capture device here"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
 }
 
 // A logout or Ctrl+C: the settings are saved, the lock file goes, and the

@@ -215,9 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return defaultsWith(indexOf("PixelDensity"), "PixelDensity=0"); }},
         CorruptCase{"TXSpeedZero", [] { return defaultsWith(indexOf("TXSpeed"), "TXSpeed=abc"); }},
         CorruptCase{"DecodeSpeedNegative",
-                    [] { return defaultsWith(indexOf("DecodeSpeed"), "DecodeSpeed=-1"); }},
-        CorruptCase{"SampleRateBelow8000",
-                    [] { return defaultsWith(indexOf("SampleRate"), "SampleRate=7999"); }}),
+                    [] { return defaultsWith(indexOf("DecodeSpeed"), "DecodeSpeed=-1"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ValueCase {
@@ -248,6 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"LeadingDigitsOnly", "TXDelay=12ms", "TXDelay", "12"},
         ValueCase{"PlusSign", "SpaceDelay=+7", "SpaceDelay", "7"},
         ValueCase{"NoRangeCheck", "PlaySpeed=5000", "PlaySpeed", "5000"},
+        // The start puts such a rate back to its default, keeping the rest.
+        ValueCase{"RateNoCardOffers", "SampleRate=7999", "SampleRate", "7999"},
         ValueCase{"TooLargeSaturates", "WaveBk=99999999999", "WaveBk", "2147483647"},
         ValueCase{"CallKeepsEighteen", "ToRadio=ABCDEFGHIJKLMNOPQRSTUVWXY", "ToRadio", "ABCDEFGHIJKLMNOPQR"},
         ValueCase{"EmptyText", "Report=", "Report", ""},

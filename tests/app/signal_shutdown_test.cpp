@@ -49,6 +49,7 @@ TEST_F(SignalShutdownTest, EachSignalSavesWhatWasTypedAndShutsTheWindow) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(startFromFile());
         SignalShutdown endOnSignal(*window);
+        endOnSignal.windowRuns();
         QApplication::setActiveWindow(window.get());
         auto* toRadio = qobject_cast<QLineEdit*>(window->control(Ctl::ToRadio));
         toRadio->setFocus(Qt::MouseFocusReason);
@@ -68,6 +69,7 @@ TEST_F(SignalShutdownTest, EachSignalSavesWhatWasTypedAndShutsTheWindow) {
 TEST_F(SignalShutdownTest, ADialogOpenWhenTheSignalComesIsCancelledFirst) {
     ASSERT_TRUE(startFromFile());
     SignalShutdown endOnSignal(*window);
+    endOnSignal.windowRuns();
     const int32_t colourBefore = state.settings.WaveBk;
     bool shutDownInsideTheDialog = true;
     window->setModalRunner([&](QDialog& dialog) {
@@ -92,4 +94,40 @@ TEST_F(SignalShutdownTest, AfterItIsGoneTheEarlierHandlerIsBack) {
     sigaction(SIGHUP, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     EXPECT_FALSE(window->hasShutDown());
+}
+
+// A logout during the first start's Options dialog: the start ends there,
+// writing no file, so the next start leads into the dialog again.
+TEST_F(SignalShutdownTest, ASignalInTheFirstStartsOptionsDialogEndsTheStartWritingNothing) {
+    SignalShutdown endOnSignal(*window);
+    int opened = 0;
+    window->setModalRunner([&](QDialog& dialog) {
+        ++opened;
+        QTimer::singleShot(20, [] { std::raise(SIGTERM); });
+        return dialog.exec();
+    });
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(endOnSignal.signalReceived(), SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini"));
+    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Pingvale.INI file not found, using default"});
+}
+
+// A signal under a message of the start-up: nothing more opens.
+TEST_F(SignalShutdownTest, ASignalUnderAStartUpMessageEndsTheStart) {
+    SignalShutdown endOnSignal(*window);
+    prompts.whileShown = [&](const ScriptedPrompts::Shown&) {
+        std::raise(SIGHUP);
+        for (int i = 0; i < 100 && endOnSignal.signalReceived() == 0; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    };
+    int opened = 0;
+    window->setModalRunner([&](QDialog&) { return ++opened, int(QDialog::Rejected); });
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(window->hasShutDown());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(endOnSignal.signalReceived(), SIGHUP);
+    EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini"));
 }

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 
 #include <vector>
 
@@ -28,6 +29,19 @@ std::vector<int8_t> loadedSamples(const SampleBuffer& b) {
 std::string decodedText(const SampleBuffer& b) {
     const std::span<const int8_t> all(b.data.get(), static_cast<size_t>(b.length));
     return decodeSamples(all, {{0, b.length}, {}}, {rate, 1000, 1000, 500}, nullptr).text;
+}
+
+// A float WAV file of the values given as they are, frame after frame.
+bool writeFloats(const std::filesystem::path& path, int channels, const std::vector<float>& values) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    const auto count = static_cast<sf_count_t>(values.size());
+    const bool written = sf_write_float(file, values.data(), count) == count;
+    return sf_close(file) == 0 && written;
 }
 
 class SoundFileTest : public ::testing::Test {
@@ -118,18 +132,40 @@ TEST_F(SoundFileTest, SamplesAreScaledFromFullScaleAndChannelsAveraged) {
 // Float samples beyond full scale are clipped, never wrapped round to the
 // other sign.
 TEST_F(SoundFileTest, FloatBeyondFullScaleIsClipped) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open((dir / "loud.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
-    const std::vector<float> loud{3.0F, -3.0F, 1.0F, 0.999F};
-    sf_write_float(file, loud.data(), static_cast<sf_count_t>(loud.size()));
-    sf_close(file);
+    ASSERT_TRUE(writeFloats(dir / "loud.wav", 1, {3.0F, -3.0F, 1.0F, 0.999F}));
     SampleBuffer b;
     ASSERT_EQ(load(dir / "loud.wav", b), "");
     EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{127, -128, 127, 127}));
+}
+
+// A float file may hold values without a level; they are silence, and the
+// other channel of the frame keeps its level.
+TEST_F(SoundFileTest, NotANumberAndInfinitiesReadAsSilence) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE(writeFloats(dir / "odd.wav", 2, {nan, nan, inf, inf, -inf, -inf, nan, 0.5F, inf, -inf, 0.5F, 0.5F}));
+    SampleBuffer b;
+    ASSERT_EQ(load(dir / "odd.wav", b), "");
+    EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{0, 0, 0, 32, 0, 64}));
+}
+
+// Nothing to show is refused as the 8-bit loader refuses it, and the buffer
+// keeps what it held.
+TEST_F(SoundFileTest, AFileWithoutFramesIsRefusedAndTheBufferStays) {
+    ASSERT_TRUE(writeSound(dir / "empty16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, 0, inEveryChannel(samples)));
+    ASSERT_TRUE(writeSound(dir / "empty.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 2, rate, 0, inEveryChannel(samples)));
+    // One frame at 44100 Hz is less than one sample at 8000 Hz.
+    ASSERT_TRUE(writeSound(dir / "one.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 1, inEveryChannel(samples)));
+    ASSERT_TRUE(writeWavFile(dir / "empty8.wav", samples.data(), 0, rate));
+    ASSERT_TRUE(writeWavFile(dir / "one8.wav", samples.data(), 1, 44100));
+    for (const char* f : {"empty16.wav", "empty.aiff", "one.wav", "empty8.wav", "one8.wav"}) {
+        SCOPED_TRACE(f);
+        SampleBuffer b;
+        fillBuffer(b, {1, 2, 3});
+        b.name = "before.wav";
+        EXPECT_EQ(load(dir / f, b), wavNoData);
+        EXPECT_EQ(loadedSamples(b), (std::vector<int8_t>{1, 2, 3}));
+        EXPECT_EQ(b.name, "before.wav");
+    }
 }
 
 // Other rates are placed as an 8-bit file at that rate would be, and the

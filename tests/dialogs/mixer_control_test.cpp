@@ -96,6 +96,25 @@ TEST(MixerScale, LevelsMapToTheRawScaleAndAnElementsRange) {
     }
 }
 
+// A sound server's volume: level 5000 is its nominal 100 %, 10000 its 150 %,
+// and levels come back from it as they went.
+TEST(MixerScale, AServersNominalLevelIsTheMiddleOfTheScale) {
+    const MixerVolume server{0, 0, 98304, 65536};
+    struct Case {
+        int32_t level;
+        long element;
+    };
+    for (const Case& c : {Case{0, 0}, Case{5000, 65536}, Case{10000, 98304}, Case{2500, 32767}, Case{7500, 81920}})
+        EXPECT_EQ(rawToElement(levelToRaw(c.level), server), c.element) << c.level;
+    for (int32_t level = 0; level <= 10000; level += 250) {
+        const long element = rawToElement(levelToRaw(level), server);
+        EXPECT_EQ(elementToRaw(element, server), levelToRaw(level)) << level;
+    }
+    EXPECT_EQ(elementToRaw(120000, server), 65535) << "above the maximum";
+    // A plain range keeps the linear scale.
+    EXPECT_EQ(rawToElement(32767, MixerVolume{0, 0, 65536}), 32767);
+}
+
 TEST_F(ThreeLineCard, ApplyWritesTheLevelsAndOnlyWhatDiffers) {
     pickMixerLines(state, s, true);
     s.PlayVol = 5000;

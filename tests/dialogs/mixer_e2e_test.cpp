@@ -99,13 +99,19 @@ TEST_F(MixerEndToEndTest, RecVolDrivesTheServersSourceAndExitRestoresIt) {
     const std::optional<MixerVolume> range = mixer->volume({0, "Capture", 0, MixerSide::Capture});
     ASSERT_TRUE(range);
     const auto expected = [&](int32_t level) {
-        return rawToElement(levelToRaw(level), range->min, range->max);
+        return rawToElement(levelToRaw(level), *range);
     };
     const auto sourceBecomes = [](long v) { return waitFor([v] { return sourceVolume() == v; }); };
+    // The default level is the server's nominal 100 %, as other programs record.
+    EXPECT_EQ(expected(5000), 65536);
     EXPECT_TRUE(sourceBecomes(expected(5000)));
 
     window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 8000, Ctl::RecVolSlider);
     EXPECT_TRUE(sourceBecomes(expected(8000))) << sourceVolume();
+    // The top of the scale is the server's 150 %, which ALSA's plugin cannot set.
+    window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 10000, Ctl::RecVolSlider);
+    EXPECT_TRUE(sourceBecomes(98304)) << sourceVolume();
+    window->OnHScroll(static_cast<int>(ScrollRequest::ThumbTrack), 8000, Ctl::RecVolSlider);
 
     // Another program turns the source down; the timer turns it back up.
     setSourceVolume(1000);
@@ -211,14 +217,14 @@ TEST(MixerServerRestart, LevelsAreSetAgainOnARestartedServer) {
     ASSERT_TRUE(range);
     s.PlayVol = 5000;
     EXPECT_EQ(applyMixer(*mixer, state, s), "");
-    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(5000), range->min, range->max));
+    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(5000), *range));
 
     server.stop();
     ASSERT_TRUE(server.start());
     s.PlayVol = 8000;
     EXPECT_EQ(applyMixer(*mixer, state, s), "");
     EXPECT_NE(s.MixerLineIn, 0);
-    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(8000), range->min, range->max));
+    EXPECT_EQ(sourceVolume(), rawToElement(levelToRaw(8000), *range));
 }
 
 }  // namespace

@@ -369,14 +369,16 @@ TEST_F(MixerWindowTest, BrowsingInTheDialogSetsNothingThereAndCancelLeavesTheMix
 
 TEST_F(MixerWindowTest, AStartThatEndsEarlyTouchesNoLine) {
     master() = 65535;
-    // The file's numbers belong to the card; the start ends at the templates.
+    // The file's numbers belong to the card; the start ends at the sound
+    // devices, before the mixer's turn.
+    audio.bufferFailure[TestAudioBackend::index(SoundPair::Transmit)] = "gone";
     EXPECT_FALSE(startWith([](Settings& s) {
         s.MixerDevice = 1;
         s.MixerLineIn = 3;
         s.MixerWaveOut = 2;
         s.MixerMute = 3;
-        s.TX[2] = "TEST";
     }));
+    EXPECT_EQ(prompts.texts().front(), "CreateSoundBuffer failed (Tx)");
     EXPECT_EQ(mixer.writes, 0);
     EXPECT_EQ(master(), 65535);
     EXPECT_EQ(captureLevel(), 2000);

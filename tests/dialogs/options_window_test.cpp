@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -83,6 +84,92 @@ TEST_F(OptionsWindowTest, FirstStartLeadsThroughTheOptionsUntilOk) {
                              "TX4=RRR RRR RRR <\r\n", "TX5=CQ%M <\r\n", "TX6=73 <\r\n"}) {
         EXPECT_NE(saved.find(line), std::string::npos) << line;
     }
+}
+
+// A start ended while the dialog is open (a logout, a kill) must find the
+// file as it was, so that the next start leads into the dialog again and
+// nothing typed before is lost; OK alone writes it.
+TEST_F(OptionsWindowTest, TheStartUpsOptionsDialogLeavesTheFileAsItWasUntilOk) {
+    Settings blankTemplates;
+    setDefaultSettingValues(blankTemplates, dir.path().string());
+    blankTemplates.NewCall = "SP5XYZ";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"NoFile", std::nullopt, "Pingvale.INI file not found, using default"},
+             {"Corrupted", "Period=60\r\n", "Pingvale.INI file corrupted, using default"},
+             // What a first start killed in this dialog used to leave.
+             {"TemplatesWithoutEndSign", formatSettingsFile(blankTemplates), "Tx text 1 must end with < sign !"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "pingvale.ini");
+        if (c.file) writeFile(dir / "pingvale.ini", *c.file);
+        prompts.messages.clear();
+        std::vector<std::optional<std::string>> fileAtOpening;
+        window = std::make_unique<CMainDlg>(state, prompts, audio);
+        window->setModalRunner([&](QDialog& d) {
+            const auto path = dir / "pingvale.ini";
+            fileAtOpening.push_back(std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt);
+            if (fileAtOpening.size() == 1) {
+                press(d, Cancel);
+            } else {
+                press(d, SetForEu);
+                press(d, Ok);
+            }
+            return d.result();
+        });
+        ASSERT_TRUE(start());
+        ASSERT_FALSE(prompts.texts().empty());
+        EXPECT_EQ(prompts.texts().front(), c.message);
+        EXPECT_EQ(fileAtOpening, (std::vector<std::optional<std::string>>{c.file, c.file}));
+        Settings saved;
+        ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
+        EXPECT_EQ(saved.TX[0], euTemplates[0]);
+        window->shutdown(0);
+    }
+}
+
+// A template without "<" names itself, then the dialog opens on the file's
+// values; Cancel brings it back until OK, and the rest of the file stays.
+TEST_F(OptionsWindowTest, ATemplateWithoutEndSignLeadsIntoTheOptionsOnTheFilesValues) {
+    Settings s;
+    setDefaultSettingValues(s, dir.path().string());
+    for (auto& t : s.TX) t = "CQ <";
+    s.TX[2] = "CQ DE %M";
+    s.TX[4] = "NONE EITHER";
+    s.NewCall = "SP5XYZ";
+    s.Period = 120;
+    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
+    int opened = 0;
+    window->setModalRunner([&](QDialog& d) {
+        ++opened;
+        EXPECT_EQ(child<QLineEdit>(d, Period)->text(), "120");
+        EXPECT_EQ(child<QLineEdit>(d, Template1 + 2)->text(), "CQ DE %M");
+        if (opened == 1) {
+            type(dynamic_cast<COptionsDlg&>(d), Period, "300");
+            press(d, Cancel);
+        } else {
+            type(dynamic_cast<COptionsDlg&>(d), Template1 + 2, "CQ DE %M <");
+            press(d, Ok);  // text 5 still lacks it
+            type(dynamic_cast<COptionsDlg&>(d), Template1 + 4, "NONE EITHER <");
+            press(d, Ok);
+        }
+        return d.result();
+    });
+    ASSERT_TRUE(start());
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(prompts.texts(), (std::vector<std::string>{"Tx text 3 must end with < sign !",
+                                                         "Tx text 5 must end with < sign !"}));
+    EXPECT_EQ(state.store.main().length, 120 * 22050);
+    Settings saved;
+    ASSERT_EQ(loadSettingsFile(dir.path(), saved, state.settingsLock), SettingsLoad::Read);
+    EXPECT_EQ(saved.NewCall, "SP5XYZ");
+    EXPECT_EQ(saved.Period, 120);
+    EXPECT_EQ(saved.TX[2], "CQ DE %M <");
+    EXPECT_EQ(saved.TX[4], "NONE EITHER <");
 }
 
 TEST_F(OptionsWindowTest, FirstStartWithoutFullDuplexLeavesTheBoxOffAndDisabled) {

@@ -4,10 +4,12 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/radio_dialog.h"
 #include "support/fake_rig.h"
+#include "support/hidraw_stand_in.h"
 #include "transmit/fake_rig_control.h"
 #include "transmit/fake_serial_lines.h"
 #include "transmit/rig_controller.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,23 +240,24 @@ TEST_F(RadioWindowTest, TheAnswerLineShowsTheRigsDialOrWhyNot) {
 }
 
 TEST_F(RadioWindowTest, TestPttKeysForOneSecondWithTheChoicesShown) {
-    ASSERT_TRUE(startWith([](Settings&) {}));
+    HidrawStandIn device(dir / "hidraw", "hidraw9");
+    ASSERT_TRUE(device.ready());
+    window->rig().setDeviceFolder(device.folder);
+    ASSERT_TRUE(startWith([&](Settings& s) { s.PttDevice = device.name; }));
     throughOptions(
         [&](CRadioDlg& d) {
             struct Case {
                 int keying;
-                const char* done;
+                std::string done;
             };
             filter(d, "net rigctl");
-            child<QComboBox>(d, ctl(RadioCtl::Device))->setCurrentIndex(0);
-            writeFile(dir / "dev" / "hidraw0", "");
-            for (const Case c : {Case{1, "Keyed for one second by CAT command"},
-                                 Case{0, "Keyed for one second by RTS+DTR of ttyACM0"},
-                                 Case{2, "Keyed for one second by the GPIO of hidraw0"},
-                                 Case{3, "Nothing to key: the transmitter keys itself (VOX)"}}) {
+            for (const Case& c : {Case{1, "Keyed for one second by CAT command"},
+                                  Case{0, "Keyed for one second by RTS+DTR of ttyACM0"},
+                                  Case{2, "Keyed for one second by the GPIO of " + device.name},
+                                  Case{3, "Nothing to key: the transmitter keys itself (VOX)"}}) {
                 combo(d, RadioCtl::Keying)->setCurrentIndex(c.keying);
                 press(d, ctl(RadioCtl::TestPtt));
-                EXPECT_TRUE(waitFor([&] { return answer(d) == c.done; })) << answer(d).toStdString();
+                EXPECT_TRUE(waitFor([&] { return answer(d).toStdString() == c.done; })) << answer(d).toStdString();
                 EXPECT_TRUE(child<QWidget>(d, ctl(RadioCtl::TestPtt))->isEnabled());
             }
             press(d, 2);
@@ -267,8 +270,35 @@ TEST_F(RadioWindowTest, TestPttKeysForOneSecondWithTheChoicesShown) {
     ASSERT_EQ(serial.calls.size(), 2u);
     EXPECT_EQ(serial.calls[0].port, "ttyACM0");
     EXPECT_FALSE(serial.held());
-    EXPECT_EQ(readFile(dir / "dev" / "hidraw0"), std::string("\0\0\4\4\0\0\0\0\4\0", 10));
+    EXPECT_EQ(device.written(), std::string("\0\0\4\4\0\0\0\0\4\0", 10));
     EXPECT_EQ(state.settings.TXPort, "None");
+}
+
+// The dial is read every second; the test's outcome must not give way to it.
+TEST_F(RadioWindowTest, TheOutcomeOfTestPttStaysUntilTheNextTest) {
+    ASSERT_TRUE(startWith([](Settings& s) {
+        s.RigModel = netRigctlModel;
+        s.PttMethod = 1;
+    }));
+    throughOptions(
+        [&](CRadioDlg& d) {
+            press(d, ctl(RadioCtl::TestPtt));
+            ASSERT_TRUE(waitFor([&] { return answer(d) == "Keyed for one second by CAT command"; }))
+                << answer(d).toStdString();
+            const int readsBefore = rig->count(FakeRigControl::Call::Read);
+            ASSERT_TRUE(waitFor([&] { return rig->count(FakeRigControl::Call::Read) >= readsBefore + 2; }));
+            QApplication::processEvents();
+            EXPECT_EQ(answer(d).toStdString(), "Keyed for one second by CAT command");
+            press(d, ctl(RadioCtl::TestPtt));
+            EXPECT_TRUE(answer(d) == "Keying..." || answer(d) == "Keyed by CAT command") << answer(d).toStdString();
+            ASSERT_TRUE(waitFor([&] { return answer(d) == "Keyed for one second by CAT command"; }));
+            // Another rig asked is answered at once.
+            combo(d, RadioCtl::Port)->setEditText("127.0.0.1:4533");
+            combo(d, RadioCtl::Port)->lineEdit()->editingFinished();
+            EXPECT_NE(answer(d).toStdString(), "Keyed for one second by CAT command");
+            press(d, 2);
+        },
+        2);
 }
 
 TEST_F(RadioWindowTest, TestPttWaitsForNoTransmissionAndChangingTheKeyingEndsOne) {

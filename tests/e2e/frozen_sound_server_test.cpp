@@ -1,12 +1,14 @@
 // The sound server stops answering without going away (SIGSTOP) while the
 // window sends: the transmission ends with its message and the transmitter
 // is unkeyed, no device or mixer call holds the window, and once the server
-// goes on, Send works again.
+// goes on, Send works again. Sound counts as sent only when the sink's
+// monitor hears it go on past what the stream takes at its start.
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "dialogs/mixer.h"
 #include "dialogs/mixer_control.h"
 #include "private_sound_server.h"
+#include "sink_monitor.h"
 #include "sound/rtaudio_backend.h"
 #include "sound/time_limited_audio.h"
 #include "support/scripted_prompts.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -63,6 +66,14 @@ std::string allMessages(const ScriptedPrompts& prompts) {
     return all;
 }
 
+// The transmit channel goes on sounding past what a stream takes at its
+// start (a fraction of a second): some sound is heard 1.5 s after the first
+// sound that came after `click`.
+bool soundGoesOn(const SinkMonitor& monitor, SinkMonitor::Clock::time_point click, int32_t rate) {
+    const std::optional<size_t> first = monitor.firstSound(1, click, SinkMonitor::Clock::time_point::max());
+    return first && monitor.soundFrom(1, *first + static_cast<size_t>(rate) * 3 / 2);
+}
+
 bool hasMessage(const ScriptedPrompts& prompts, const std::string& text) {
     for (const auto& m : prompts.messages) {
         if (m.text == text) return true;
@@ -78,6 +89,14 @@ TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
         PrivateSoundServer server(dir / "server");
         ASSERT_TRUE(server.start()) << "pulseaudio did not start";
         const SoundServerVariable variable(server.address());
+        // The line-in the program mutes while it sends is another sink's
+        // monitor: the radio's own monitor keeps hearing what is sent.
+        ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=line"}));
+        ASSERT_TRUE(server.pactl({"set-default-sink", "radio"}));
+        ASSERT_TRUE(server.pactl({"set-default-source", "line.monitor"}));
+        constexpr int32_t rate = 8000;
+        SinkMonitor monitor("radio.monitor", rate);
+        ASSERT_TRUE(monitor.waitForFrames(rate / 5, std::chrono::seconds(20))) << monitor.failure();
         HeldWindowWatch watch(server);
         const auto runEventsUntil = [&](const std::function<bool()>& done) {
             const auto end = Clock::now() + std::chrono::seconds(60);
@@ -103,7 +122,7 @@ TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
         AppState state;
         state.workingDir = dir.path();
         Settings s = startableSettings(dir.path());
-        s.SampleRate = 8000;
+        s.SampleRate = rate;
         s.FullDuplex = fullDuplex;
         s.TXPort = "ttyUSB0";
         s.TXDelay = 0;
@@ -123,13 +142,14 @@ TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
         << (prompts.messages.empty() ? "" : prompts.messages[0].text + ": " + prompts.messages[0].detail);
         ASSERT_EQ(state.settings.FullDuplex, fullDuplex);
 
+        const auto firstClick = SinkMonitor::Clock::now();
         window->button(Ctl::Send1)->click();
         ASSERT_EQ(state.TxState, 1);
         ASSERT_TRUE(ptt.linesUp());
         ASSERT_EQ(state.settings.PlayVol, 0) << "the line-in level is held during the send";
-        const int32_t from = card->transmitRing().position();
-        ASSERT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != from; }))
-            << "no audio went out: " << allMessages(prompts) << " TxState " << state.TxState;
+        ASSERT_TRUE(runEventsUntil([&] { return soundGoesOn(monitor, firstClick, rate) || state.TxState != 1; }));
+        ASSERT_TRUE(soundGoesOn(monitor, firstClick, rate))
+            << "the sending was not heard going on: " << allMessages(prompts) << " TxState " << state.TxState;
 
         server.freeze();
         ASSERT_TRUE(runEventsUntil([&] {
@@ -163,10 +183,10 @@ TEST(FrozenSoundServer, SendingEndsUnkeyedAndNothingHoldsTheWindow) {
             window->button(Ctl::Send1)->click();
             ASSERT_EQ(state.TxState, 1) << allMessages(prompts);
             EXPECT_TRUE(ptt.linesUp());
-            const int32_t again = card->transmitRing().position();
-            ASSERT_TRUE(runEventsUntil([&] { return card->transmitRing().position() != again || state.TxState == 0; }))
+            const auto click = SinkMonitor::Clock::now();
+            ASSERT_TRUE(runEventsUntil([&] { return soundGoesOn(monitor, click, rate) || state.TxState == 0; }))
                 << "keyed without sound: " << allMessages(prompts);
-            soundWent = state.TxState == 1;
+            soundWent = soundGoesOn(monitor, click, rate);
             window->button(Ctl::SendStop)->click();
             EXPECT_FALSE(ptt.linesUp());
             if (!soundWent) std::printf("[ note     ] a send after the thaw ended: %s\n", allMessages(prompts).c_str());

@@ -2,8 +2,10 @@
 // more than one keyboard layout) and ended by signals, recording from the private sound server's null sink.
 // Skipped unless scripts/test.sh started that sound server and Xvfb and
 // xdotool are there.
+#include "rigctld_server.h"
 #include "support/startable_settings.h"
 #include "app/settings_file.h"
+#include "support/simulated_pings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -94,8 +97,10 @@ std::optional<std::string> waitFor(const std::function<std::optional<std::string
     return std::nullopt;
 }
 
+// The first window whose title matches; mapped ones only, so that a key
+// never goes to a window Qt keeps hidden.
 std::optional<std::string> windowNamed(const std::string& pattern) {
-    const std::string ids = run({"xdotool", "search", "--name", pattern});
+    const std::string ids = run({"xdotool", "search", "--onlyvisible", "--name", pattern});
     if (ids.empty()) return std::nullopt;
     return ids.substr(0, ids.find('\n'));
 }
@@ -139,6 +144,13 @@ std::optional<std::string> startUnderX(Spawned& xServer, Spawned& program, const
     if (beforeProgram && !beforeProgram()) return std::nullopt;
     program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
     return waitFor([] { return windowNamed("^Pingvale 2000"); });
+}
+
+// The same with the defaults of a station at 8000 Hz.
+std::optional<std::string> startStationUnderX(Spawned& xServer, Spawned& program, const TempDir& dir) {
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 8000;
+    return startUnderX(xServer, program, dir, s);
 }
 
 // Keys go where the X focus is, as from a keyboard.
@@ -198,6 +210,68 @@ TEST(KeysUnderX, FunctionKeySelectsAndSpaceMarksABlockWhileRecording) {
     EXPECT_GT(size, 46u);
 }
 
+// The Pings window by its key, "Find pings" by its key, and a row clicked
+// with the mouse: it shows its buffer in the main window.
+TEST(KeysUnderX, PingsWindowFindsPingsAndARowClickedShowsItsBuffer) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    ASSERT_EQ(writeSimulation(strongPings(22050, 3, 8, 77), dir / "pings.wav", std::nullopt), "");
+    Settings s = startableSettings(dir.path());
+    s.SampleRate = 22050;
+    s.Period = 30;
+    s.FileDir = dir.path().string();
+    Spawned xServer, program;
+    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    ASSERT_TRUE(main) << "the main window did not come up";
+    const auto title = [](const std::string& window) { return run({"xdotool", "getwindowname", window}); };
+    const auto titled = [&](const std::string& window, const std::function<bool(const std::string&)>& holds) {
+        return waitFor([&]() -> std::optional<std::string> {
+            if (holds(title(window))) return title(window);
+            return std::nullopt;
+        });
+    };
+    const auto showsTheFile = [](const std::string& t) { return t.find("pings.wav]") != std::string::npos; };
+
+    // The file into buffer 01, which is then shown.
+    pressIn(*main, {"ctrl+o"});
+    const std::optional<std::string> open = waitFor([] { return windowNamed("^Open$"); });
+    ASSERT_TRUE(open) << "Ctrl+O showed no Open dialog";
+    run({"xdotool", "windowfocus", "--sync", *open});
+    std::this_thread::sleep_for(400ms);
+    run({"xdotool", "type", "--delay", "60", "pings.wav"});
+    pressIn(*open, {"Return"});
+    ASSERT_TRUE(titled(*main, showsTheFile)) << title(*main);
+
+    pressIn(*main, {"ctrl+f"});
+    const std::optional<std::string> pings = waitFor([] { return windowNamed("^Pingvale Pings"); });
+    ASSERT_TRUE(pings) << "Ctrl+F showed no Pings window";
+    // Its keys are its own: Alt+T is not the main window's "&Tune" (nothing
+    // plays into the sink), Alt+F is "&Find pings", not the File menu.
+    pressIn(*pings, {"alt+t"});
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(run({"pactl", "list", "short", "sink-inputs"}), "") << "Alt+T in the Pings window started Tune";
+    pressIn(*pings, {"alt+f"});
+    const std::optional<std::string> counted = titled(*pings, [](const std::string& t) {
+        const size_t at = t.find('(');
+        return at != std::string::npos && std::stoi(t.substr(at + 1)) >= 3;
+    });
+    ASSERT_TRUE(counted) << "Find pings listed too few: " << title(*pings);
+
+    // Back to the main window, which shows the Main Buffer.
+    pressIn(*pings, {"Escape"});
+    pressIn(*main, {"Escape"});
+    ASSERT_TRUE(titled(*main, [](const std::string& t) { return t.find('[') == std::string::npos; })) << title(*main);
+
+    // A click in the list's rows, below its header; the window comes up
+    // from under the main window first.
+    run({"xdotool", "windowraise", *pings});
+    std::this_thread::sleep_for(400ms);
+    run({"xdotool", "mousemove", "--window", *pings, "60", "60", "click", "1"});
+    EXPECT_TRUE(titled(*main, showsTheFile)) << "the row's buffer was not shown: " << title(*main);
+}
+
 // A desktop logout sends SIGTERM: the call being typed is saved, the lock
 // file goes, and the status tells the signal.
 TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
@@ -205,10 +279,8 @@ TEST(KeysUnderX, SigtermKeepsTheCallBeingTypedAndEndsInOrder) {
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
 
     TempDir dir;
-    Settings s = startableSettings(dir.path());
-    s.SampleRate = 8000;
     Spawned xServer, program;
-    const std::optional<std::string> main = startUnderX(xServer, program, dir, s);
+    const std::optional<std::string> main = startStationUnderX(xServer, program, dir);
     ASSERT_TRUE(main) << "the main window did not come up";
     ASSERT_TRUE(std::filesystem::exists(dir / "lock.bin"));
 
@@ -271,4 +343,106 @@ TEST(KeysUnderX, DigitRowKeysWorkWhateverTheLayout) {
     std::mutex lock;
     ASSERT_EQ(loadSettingsFile(dir.path(), saved, lock), SettingsLoad::Read);
     EXPECT_EQ(saved.TC[2].substr(0, 1), "Z") << saved.TC[2];
+}
+
+// A first start ended (a logout, a kill) under its message or in its Options
+// dialog ends in order and leaves nothing that keeps the next start out of
+// the dialog.
+TEST(KeysUnderX, AFirstStartEndedInItsOptionsDialogStartsIntoItAgain) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    TempDir dir;
+    Spawned xServer;
+    ASSERT_TRUE(startXServer(xServer)) << "Xvfb did not start";
+    const auto endedBy = [&](Spawned& program, int signal) {
+        EXPECT_EQ(kill(program.pid, signal), 0);
+        int status = 0;
+        const bool ended = waitFor([&]() -> std::optional<std::string> {
+                               if (waitpid(program.pid, &status, WNOHANG) != program.pid) return std::nullopt;
+                               return "ended";
+                           }).has_value();
+        if (!ended) return -1;
+        program.pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    };
+    // The message comes first, then the dialog once it is answered.
+    const auto startIntoTheDialog = [&](Spawned& program, bool answerTheMessage) -> std::optional<std::string> {
+        program.pid = spawn({PINGVALE_PROGRAM}, dir.path());
+        const std::optional<std::string> box = waitFor([] { return windowNamed("^Pingvale$"); });
+        if (!box || !answerTheMessage) return box;
+        pressIn(*box, {"Return"});
+        return waitFor([] { return windowNamed("^Pingvale Options$"); });
+    };
+
+    {
+        Spawned program;
+        ASSERT_TRUE(startIntoTheDialog(program, false)) << "no message at a first start";
+        EXPECT_EQ(endedBy(program, SIGHUP), 128 + SIGHUP);
+    }
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        Spawned program;
+        ASSERT_TRUE(startIntoTheDialog(program, true)) << "the start did not lead into the Options dialog";
+        EXPECT_TRUE(std::filesystem::exists(dir / "lock.bin"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "pingvale.ini")) << "written before OK";
+        EXPECT_EQ(endedBy(program, signal), 128 + signal);
+        EXPECT_FALSE(std::filesystem::exists(dir / "lock.bin"));
+    }
+}
+
+// The Radio dialog set up by mouse and keyboard as an operator does, against
+// a rigctld of the test's own: Test PTT keys the rig for a second.
+TEST(KeysUnderX, TestPttInTheRadioDialogKeysTheRigThroughRigctld) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    RigctldServer rigctld;
+    if (!rigctld.start()) GTEST_SKIP() << "needs rigctld and rigctl (Debian libhamlib-utils)";
+    const auto ptt = [&] {
+        const std::string out = rigctld.rigctl({"t"}).out;
+        return out.substr(0, out.find('\n'));
+    };
+    ASSERT_EQ(ptt(), "0");
+
+    TempDir dir;
+    Spawned xServer, program;
+    const std::optional<std::string> main = startStationUnderX(xServer, program, dir);
+    ASSERT_TRUE(main) << "the main window did not come up";
+    pressIn(*main, {"ctrl+p"});
+    const std::optional<std::string> options = waitFor([] { return windowNamed("^Pingvale Options$"); });
+    ASSERT_TRUE(options) << "Ctrl+P opened no Options dialog";
+    // A click in the middle of a control given in dialog units.
+    const auto clickAt = [](const std::string& window, int x, int y, int w, int h, bool settle = true) {
+        run({"xdotool", "mousemove", "--window", window, std::to_string(std::lround((x + w / 2.0) * 1.5)),
+             std::to_string(std::lround((y + h / 2.0) * 1.625)), "click", "1"});
+        if (settle) std::this_thread::sleep_for(300ms);
+    };
+    clickAt(*options, 166, 162, 50, 14);  // "Radio..."
+    const std::optional<std::string> radio = waitFor([] { return windowNamed("^Radio$"); });
+    ASSERT_TRUE(radio) << "Radio... opened no dialog";
+
+    run({"xdotool", "windowfocus", "--sync", *radio});
+    clickAt(*radio, 40, 7, 214, 13);  // the filter
+    run({"xdotool", "type", "--delay", "50", "net rigctl"});
+    clickAt(*radio, 40, 115, 110, 12);  // the port
+    run({"xdotool", "key", "ctrl+a"});
+    run({"xdotool", "type", "--delay", "50", rigctld.address()});
+    // Tab leaves the port (the speed is off for a network rig) for the
+    // keying, whose next entry is "CAT command".
+    pressIn(*radio, {"Tab", "Down"});
+    clickAt(*radio, 40, 169, 56, 14, false);  // "Test PTT"
+
+    // What rigctl t answers from the click on, each change once: keyed
+    // (perhaps already at the first look), then unkeyed a second later.
+    std::vector<std::string> seen;
+    const auto end = std::chrono::steady_clock::now() + 6s;
+    while (std::chrono::steady_clock::now() < end && !(!seen.empty() && seen.back() == "0" && seen.size() >= 2)) {
+        const std::string now = ptt();
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!seen.empty() && seen.front() == "0") seen.erase(seen.begin());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "0"}));
+    pressIn(*radio, {"Escape"});
+    pressIn(*options, {"Escape"});
 }

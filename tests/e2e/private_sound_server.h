@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A PulseAudio server of the test's own, with a null sink, in its own runtime
 // folder: it can be killed and started again without touching the server the
@@ -23,6 +24,8 @@ public:
     // sockets that never answer. `thaw` lets it go on.
     void freeze();
     void thaw();
+    // Runs pactl with `args` against this server; true when it succeeded.
+    bool pactl(const std::vector<std::string>& args) const;
     // The value for PULSE_SERVER.
     std::string address() const { return "unix:" + socket_.string(); }
 

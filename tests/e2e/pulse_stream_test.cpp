@@ -7,6 +7,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -112,6 +117,64 @@ TEST_F(PulseStreamTest, ServersThatAreGoneOrFrozenAreReported) {
     EXPECT_FALSE(stream.isOpen());
     server.thaw();
     EXPECT_EQ(openOn(stream, false, calls), "") << "a connection that broke is made anew";
+}
+
+// Another program playing silence into the sink as paplay does, asking for
+// no particular latency.
+class QuietPlayer {
+public:
+    QuietPlayer() {
+        char* argv[] = {const_cast<char*>("pacat"), const_cast<char*>("--playback"), const_cast<char*>("--raw"),
+                        const_cast<char*>("/dev/zero"), nullptr};
+        if (posix_spawnp(&pid_, "pacat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~QuietPlayer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A null sink that may take back what it rendered (PulseAudio's default)
+// renders as far ahead as its streams' latencies allow: two seconds for a
+// player that asks for none. A stream that only then joins waits behind
+// all of it, so a stopped output stays, corked, and its next start is taken
+// at once. (Closed and opened again, its first samples were taken 0.7 to
+// 1.9 s after the start.)
+TEST_F(PulseStreamTest, AStoppedOutputStaysAndIsTakenAtOnceWhenStartedAgain) {
+    TempDir dir;
+    PrivateSoundServer server(dir / "server");
+    ASSERT_TRUE(server.start()) << "pulseaudio did not start";
+    const SoundServerVariable variable(server.address());
+    QuietPlayer player;
+    ASSERT_TRUE(player.running());
+    std::this_thread::sleep_for(1s);
+
+    PulseStream stream;
+    Calls calls;
+    ASSERT_EQ(openOn(stream, false, calls), "");
+    ASSERT_EQ(stream.start(), "");
+    ASSERT_TRUE(waitFor([&] { return calls.count > 3; }));
+    for (int again = 0; again < 3; ++again) {
+        SCOPED_TRACE(again);
+        stream.stop();
+        const int atStop = calls.count;
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(calls.count, atStop) << "a stopped stream takes nothing";
+        EXPECT_TRUE(stream.isOpen());
+
+        ASSERT_EQ(stream.start(), "");
+        const int filled = calls.count;
+        EXPECT_GT(filled, atStop) << "the start fills the stream";
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitFor([&] { return calls.count > filled; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 500ms) << "the sink took the first samples late";
+    }
+    EXPECT_FALSE(calls.failed);
 }
 
 }  // namespace

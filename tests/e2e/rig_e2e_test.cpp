@@ -2,6 +2,7 @@
 // PTT by CAT command, the dial in the title, and a rigctld killed while the
 // transmitter is keyed.
 #include "rigctld_server.h"
+#include "support/tcp_peer.h"
 #include "transmit/ptt_keying.h"
 #include "transmit/rig_controller.h"
 #include "transmit/transmit_window_fixture.h"
@@ -57,6 +58,9 @@ TEST_F(RigEndToEndTest, TheDialSetOnTheRigShowsInTheTitle) {
     shown.start();
     ASSERT_TRUE(waitFor([&] { return window->windowTitle().endsWith(" 144.360.000 USB"); }))
         << window->windowTitle().toStdString();
+    // The dial is read every second: what the rig shows is in the title
+    // within two.
+    EXPECT_LE(shown.elapsed(), 2000);
     std::printf("[ figures  ] the frequency reached the title %lld ms after rigctl set it\n",
                 static_cast<long long>(shown.elapsed()));
     ASSERT_EQ(rigctld.rigctl({"F", "7010000", "M", "CW", "500"}).exitCode, 0);
@@ -107,9 +111,28 @@ TEST_F(RigEndToEndTest, ARigctldKilledWhileKeyedGivesTheMessageAndTheWindowGoesO
     beat.stop();
     std::printf("[ figures  ] longest the window was away from its events: %lld ms\n",
                 static_cast<long long>(longestAway));
+    // The window waits for the rig at most a second (an unkey), never longer.
+    EXPECT_LT(longestAway, 1500);
     window->shutdown(1);
     EXPECT_TRUE(window->hasShutDown());
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// Another kind of server at the rigctld address (a typing slip, a port
+// taken by something else) answered, but Hamlib only timed out on it: the
+// operator was told the rig did not answer.
+TEST_F(RigEndToEndTest, AServerThatIsNoRigctldIsNamedAsSuch) {
+    TcpPeer ssh([](const std::string&) { return std::string(); }, "SSH-2.0-OpenSSH_9.2\r\n");
+    ASSERT_TRUE(startWith([&](Settings& s) {
+        s.RigModel = netRigctlModel;
+        s.RigPort = ssh.address();
+        s.PttMethod = static_cast<int32_t>(PttKeying::Cat);
+    }));
+    click(sendButton(1));
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{catKeyFailedMessage});
+    EXPECT_EQ(prompts.messages[0].detail,
+              ssh.address() + " answers, but not as Hamlib's rigctld does (it said \"SSH-2.0-OpenSSH_9.2\")");
+    EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (None)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // channel, it decodes back to the text, and two stations on one sink take
 // turns by their clocks.
 #include "app/main_window.h"
+#include "sink_monitor.h"
 #include "app/settings_file.h"
 #include "buffers/wav_file.h"
 #include "sound/rtaudio_backend.h"
@@ -236,6 +237,61 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
         const std::string decoded = decodeSamples(station.dir, heard, rate, 2000, 1000);
         EXPECT_NE(decoded.find("QZ7XK QZ7XK"), std::string::npos) << decoded;
     }
+}
+
+// Every Send, Tune and Play is heard at the sink soon after its click, twenty
+// times each. The bound is generous, for a loaded machine (the power
+// benchmark holds the tight one); a start held for a second fails it.
+TEST(TransmitEndToEnd, EverySendTuneAndPlayIsHeardSoonAfterItsClick) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
+    constexpr int32_t rate = 22050;
+    constexpr double boundMs = 600;
+    Station station([&](Settings& s) {
+        s.SampleRate = rate;
+        s.TX[0] = "QZ7XK <";
+    });
+    ASSERT_TRUE(station.window->OnInitDialog());
+    // Side buffer 01: a tone, for Play.
+    SampleBuffer& tone = station.state.store.buffers[1];
+    tone.length = 2 * rate;
+    tone.data = std::make_unique<int8_t[]>(static_cast<size_t>(tone.length));
+    for (int32_t i = 0; i < tone.length; ++i)
+        tone.data[i] = static_cast<int8_t>(std::lround(90 * std::sin(2 * M_PI * 700.0 * (i + 0.5) / rate)));
+    tone.viewStart = 0;
+    station.click(static_cast<Ctl>(1001));
+
+    SinkMonitor monitor("radio.monitor", rate);
+    ASSERT_TRUE(monitor.waitForFrames(rate / 5, std::chrono::seconds(20))) << monitor.failure();
+    struct Case {
+        const char* name;
+        Ctl on;
+        Ctl off;
+        int channel;
+    };
+    const Case cases[] = {{"Send", Ctl::Send1, Ctl::SendStop, 1},
+                          {"Tune", Ctl::Tune, Ctl::SendStop, 1},
+                          {"Play", Ctl::Play, Ctl::Stop, 0}};
+    for (const Case& c : cases) {
+        std::vector<double> heardMs;
+        for (int i = 0; i < 20; ++i) {
+            const auto click = SinkMonitor::Clock::now();
+            station.click(c.on);
+            std::optional<size_t> first;
+            runEventsUntil(
+                [&] { return (first = monitor.firstSound(c.channel, click, Clock::time_point::max())).has_value(); }, 5);
+            station.click(c.off);
+            ASSERT_TRUE(first) << c.name << " " << i + 1 << " was not heard within 5 s";
+            heardMs.push_back(std::chrono::duration<double, std::milli>(*monitor.timeOf(*first) - click).count());
+            // What the stopped stream still held has passed before the next click.
+            const auto quiet = Clock::now() + std::chrono::milliseconds(150);
+            runEventsUntil([&] { return Clock::now() > quiet; });
+        }
+        std::sort(heardMs.begin(), heardMs.end());
+        std::printf("[ figures  ] %s, click to heard at the sink: median %.1f ms, most %.1f ms\n", c.name,
+                    heardMs[heardMs.size() / 2], heardMs.back());
+        EXPECT_LT(heardMs.back(), boundMs) << c.name;
+    }
+    for (const auto& m : station.prompts.messages) ADD_FAILURE() << m.text << ": " << m.detail;
 }
 
 // Two stations whose clocks agree: one starts first, the other answers. The

@@ -105,6 +105,8 @@ TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
     ASSERT_TRUE(startWith([](Settings&) {}));
     giveSamples(state.store.buffers[1], 3000, 10);
     state.store.buffers[1].pickPos = 1200;
+    // Marked before anything plays: the worker reads the buffer from then on.
+    state.store.buffers[1].data[1200] = 20;
     click(static_cast<Ctl>(1001));
     ASSERT_TRUE(enabled(Ctl::Play));
 
@@ -113,7 +115,6 @@ TEST_F(SoundWindowTest, PlayAndPickShowTheirCaptionsUntilStop) {
     EXPECT_EQ(caption(Ctl::Play), "* &Play *");
     EXPECT_TRUE(pressed(Ctl::Play));
 
-    state.store.buffers[1].data[1200] = 20;
     click(Ctl::Pick);
     EXPECT_EQ(state.PlayState, 2);
     EXPECT_EQ(caption(Ctl::Play), "&Play");
@@ -204,10 +205,14 @@ TEST_F(SoundWindowTest, HalfDuplexStopAlsoEndsARecording) {
 TEST_F(SoundWindowTest, RecordingThatCannotStartIsShownAndTheProgramGoesOn) {
     ASSERT_TRUE(startWith([](Settings&) {}));
     giveSamples(state.store.buffers[5], 800, 9);  // a kept ping
-    audio.releaseBuffer(SoundPair::Capture);      // the device went away behind the program's back
+    // The device went away behind the program's back and cannot be had again.
+    audio.releaseBuffer(SoundPair::Capture);
+    audio.bufferFailure[0] = "device busy";
     click(Ctl::Record);
-    ASSERT_TRUE(waitFor([&] { return !errorTexts().empty() && caption(Ctl::Record) == "&Record"; }));
-    EXPECT_EQ(errorTexts(), std::vector<std::string>{"Cannot Start Recording"});
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.back().text, "Cannot CreateCaptureBuffer (8000 Hz)");
+    EXPECT_EQ(prompts.messages.back().detail, "device busy");
+    EXPECT_EQ(caption(Ctl::Record), "&Record");
     EXPECT_EQ(state.RecordState, 0);
     EXPECT_FALSE(pressed(Ctl::Record));
     EXPECT_FALSE(window->hasShutDown());
@@ -282,6 +287,56 @@ TEST_F(SoundWindowTest, FullDuplexPlayAfterAnOutputFailureMakesTheOutputAgain) {
     ASSERT_TRUE(waitFor([&] { return audio.playbackRing().playing(); }));
     EXPECT_FALSE(audio.transmitRing().failed());
     EXPECT_FALSE(window->hasShutDown());
+}
+
+// In full duplex a pair whose buffer went away (the card was pulled, the
+// stream was let go), while in use or between commands, is made again by
+// the next command, not only one whose stream was marked failed.
+TEST_F(SoundWindowTest, FullDuplexCommandAfterItsBufferWentAwayMakesThePairAgain) {
+    struct Case {
+        const char* name;
+        Ctl command;
+        Ctl stop;
+        SoundPair pair;
+        RunState AppState::*runState;
+        int32_t running;
+        bool goneWhileRunning;
+    };
+    const Case cases[] = {
+        {"Send, gone while sending", Ctl::Send1, Ctl::SendStop, SoundPair::Transmit, &AppState::TxState, 1, true},
+        {"Tune, gone before", Ctl::Tune, Ctl::SendStop, SoundPair::Transmit, &AppState::TxState, 10, false},
+        {"Play, gone while playing", Ctl::Play, Ctl::Stop, SoundPair::Playback, &AppState::PlayState, 1, true},
+        {"Record, gone before", Ctl::Record, Ctl::Record, SoundPair::Capture, &AppState::RecordState, 1, false},
+    };
+    ASSERT_TRUE(startWith([](Settings&) {}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        giveSamples(state.store.buffers[1], 30000, 10);
+        click(static_cast<Ctl>(1001));
+        click(c.command);
+        ASSERT_EQ(state.*c.runState, c.running);
+        if (c.goneWhileRunning) {
+            audio.releaseBuffer(c.pair);
+            ASSERT_TRUE(waitFor([&] {
+                audio.advance(1000);
+                return state.*c.runState == 0 && !errorTexts().empty();
+            }));
+        } else {
+            click(c.stop);
+            audio.releaseBuffer(c.pair);
+        }
+        prompts.messages.clear();
+        const int made = audio.buffersCreated[TestAudioBackend::index(c.pair)];
+
+        click(c.command);
+        EXPECT_EQ(state.*c.runState, c.running);
+        EXPECT_EQ(audio.buffersCreated[TestAudioBackend::index(c.pair)], made + 1);
+        feed(9000);
+        EXPECT_EQ(errorTexts(), std::vector<std::string>{});
+        EXPECT_EQ(state.*c.runState, c.running);
+        click(c.stop);
+        EXPECT_EQ(state.*c.runState, 0);
+    }
 }
 
 // Half duplex makes the devices at each command: a sound server that is gone

@@ -186,6 +186,169 @@ TEST(MeteorSim, FileWrittenInPiecesIsTheSimulationAndOpens) {
     EXPECT_EQ(writeSimulation(o, dir / "none" / "a.wav", std::nullopt), "cannot create " + (dir / "none" / "a.wav").string());
 }
 
+// The band's troubles, each on its own random stream: the file with one of
+// them less the file without it is that trouble alone.
+std::vector<int> difference(const MeteorSimOptions& with, const MeteorSimOptions& without) {
+    const std::vector<int8_t> a = simulate(with);
+    const std::vector<int8_t> b = simulate(without);
+    std::vector<int> d(a.size());
+    for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    return d;
+}
+
+// The largest |sample| while the key is down in each stretch of `step`
+// samples that holds some keying.
+std::vector<int> keyedPeaks(const std::vector<int>& d, const std::vector<bool>& down, int64_t from, int64_t to,
+                            int64_t step) {
+    std::vector<int> out;
+    for (int64_t at = from; at + step <= to; at += step) {
+        int most = 0, keyed = 0;
+        for (int64_t i = at; i < at + step; ++i) {
+            if (!down[static_cast<size_t>(i)]) continue;
+            ++keyed;
+            most = std::max(most, std::abs(d[static_cast<size_t>(i)]));
+        }
+        if (keyed >= 16) out.push_back(most);
+    }
+    return out;
+}
+
+TEST(MeteorSimBand, FadingBeatsTheTrailAtItsRateWithDeepHoles) {
+    MeteorSimOptions o = onePing();
+    o.decayMinMs = o.decayMaxMs = 3000;
+    o.snrMin = o.snrMax = 20;
+    o.seconds = 4;
+    o.noise = 5;
+    o.fadeHz = 4;
+    MeteorSimOptions none = o;
+    none.pings = 0;
+    std::vector<SimulatedPing> truth;
+    simulate(o, &truth);
+    ASSERT_EQ(truth.size(), 1u);
+    EXPECT_GE(truth[0].fadeDepth, 0.5);
+    EXPECT_LE(truth[0].fadeDepth, 0.8);
+    // Half a second of the ping in stretches of 10 ms: two holes and two
+    // crests, the holes at least 9 dB under the crests.
+    const std::vector<bool> down = keyDown(o, static_cast<size_t>(simSampleCount(o)));
+    const std::vector<int> p = keyedPeaks(difference(o, none), down, truth[0].start + 800, truth[0].start + 4800, 80);
+    const auto [low, high] = std::minmax_element(p.begin(), p.end());
+    EXPECT_LT(*low * 2.8, *high);
+    int crossings = 0;
+    const double middle = (*low + *high) / 2.0;
+    for (size_t i = 1; i < p.size(); ++i) crossings += (p[i - 1] < middle) != (p[i] < middle);
+    EXPECT_NEAR(crossings, 4, 1);
+    // Without fading the same ping holds its level.
+    o.fadeHz = 0;
+    const std::vector<int> steady =
+        keyedPeaks(difference(o, none), down, truth[0].start + 800, truth[0].start + 4800, 80);
+    const auto [sl, sh] = std::minmax_element(steady.begin(), steady.end());
+    EXPECT_GT(*sl * 10, *sh * 7);
+}
+
+TEST(MeteorSimBand, SteadySecondStationKeysItsTextAtItsToneAllTheTime) {
+    MeteorSimOptions o = onePing();
+    o.pings = 0;
+    o.qrmSnrDb = 9;
+    o.qrmOffsetHz = -400;
+    o.qrmSpeed = 500;
+    MeteorSimOptions none = o;
+    none.qrmSnrDb.reset();
+    const std::vector<int> d = difference(o, none);
+    MeteorSimOptions keyer = o;
+    keyer.text = o.qrmText;
+    keyer.speed = 500;
+    const std::vector<bool> down = keyDown(keyer, d.size());
+    const double amplitude = amplitudeForSnr(9, 20, 8000);
+    int most = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (!down[i]) {
+            ASSERT_EQ(d[i], 0) << i;
+        }
+        most = std::max(most, std::abs(d[i]));
+    }
+    EXPECT_NEAR(most, amplitude, 2.5);
+    // Its tone: 600 Hz, a period of 13.3 samples, zero crossings 6.67 apart.
+    int crossings = 0;
+    for (size_t i = 1; i < 8000; ++i) crossings += down[i] && down[i - 1] && (d[i - 1] < 0) != (d[i] < 0);
+    int keyed = 0;
+    for (size_t i = 1; i < 8000; ++i) keyed += down[i] && down[i - 1];
+    EXPECT_NEAR(static_cast<double>(keyed) / crossings, 8000 / 1200.0, 0.4);
+}
+
+TEST(MeteorSimBand, SecondStationInPingsOfItsOwnAtItsTone) {
+    MeteorSimOptions o = withText();
+    o.seconds = 120;
+    o.qrmSnrDb = 14;
+    o.qrmPerMinute = 20;
+    o.qrmOffsetHz = 500;
+    o.snrMin = 4;
+    o.snrMax = 12;
+    const std::vector<SimulatedPing> pings = planPings(o);
+    MeteorSimOptions alone = o;
+    alone.qrmSnrDb.reset();
+    const std::vector<SimulatedPing> wanted = planPings(alone);
+    int second = 0;
+    for (size_t i = 0; i < pings.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LE(pings[i - 1].start, pings[i].start);
+        }
+        if (pings[i].station == 0) continue;
+        ++second;
+        EXPECT_LE(std::abs(pings[i].toneHz - 2500), o.offsetHz);
+        EXPECT_GE(pings[i].peakSnrDb, 14 - 8);
+        EXPECT_LE(pings[i].peakSnrDb, 14);
+    }
+    // Its pings are added; the wanted station's stay as they were.
+    EXPECT_EQ(pings.size() - static_cast<size_t>(second), wanted.size());
+    EXPECT_NEAR(second, 40, 20);
+}
+
+TEST(MeteorSimBand, CrashesAreShortWidebandBurstsAtTheirRate) {
+    MeteorSimOptions o = withText();
+    o.seconds = 60;
+    o.pings = 0;
+    o.crashesPerMinute = 60;
+    MeteorSimOptions none = o;
+    none.crashesPerMinute = 0;
+    const std::vector<int> d = difference(o, none);
+    // Bursts: runs of changed samples, those closer than 25 ms one; now and
+    // then two crashes come that close.
+    std::vector<int64_t> lengths;
+    int64_t last = -o.rate;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i] == 0) continue;
+        const auto n = static_cast<int64_t>(i);
+        if (n - last > o.rate / 40) lengths.push_back(0);
+        lengths.back() += n - std::max(last, n - 1);
+        last = n;
+    }
+    EXPECT_NEAR(static_cast<double>(lengths.size()), 60, 25);
+    EXPECT_LE(std::count_if(lengths.begin(), lengths.end(), [&](int64_t n) { return n > o.rate * 3 / 100; }), 2);
+    // Loud: far above the noise of 10 steps.
+    EXPECT_GT(*std::max_element(d.begin(), d.end()), 60);
+}
+
+TEST(MeteorSimBand, QuietStartIsDigitalSilenceThenTheSameNoise) {
+    MeteorSimOptions o = withText();
+    o.seconds = 5;
+    o.pings = 0;
+    o.quietMs = 1500;
+    MeteorSimOptions none = o;
+    none.quietMs = 0;
+    const std::vector<int8_t> a = simulate(o);
+    const std::vector<int8_t> b = simulate(none);
+    const auto quiet = static_cast<size_t>(quietSamples(o));
+    EXPECT_EQ(quiet, 33075u);
+    EXPECT_TRUE(std::all_of(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(quiet), [](int8_t v) { return v == 0; }));
+    EXPECT_TRUE(std::equal(a.begin() + static_cast<std::ptrdiff_t>(quiet), a.end(), b.begin() + static_cast<std::ptrdiff_t>(quiet)));
+    // Pings come after it, Poisson or counted.
+    o.pings = 3;
+    for (const SimulatedPing& p : planPings(o)) EXPECT_GE(p.start, static_cast<int64_t>(quiet));
+    o.pings.reset();
+    o.perMinute = 120;
+    for (const SimulatedPing& p : planPings(o)) EXPECT_GE(p.start, static_cast<int64_t>(quiet));
+}
+
 TEST(MeteorSimTool, WritesTheFileTheTruthAndTheSeed) {
     TempDir dir;
     const std::vector<std::string> args{(dir / "a.wav").string(), "--text", "CQ QZ7XK <", "--seconds", "3",
@@ -243,6 +406,17 @@ TEST(MeteorSimTool, BadValuesGiveOneLineAndExitCode2) {
              {{out, out, "--text", "CQ"}, "only one OUT.wav"},
              {{"--text", "CQ"}, "no OUT.wav given"},
              {{(dir / "none" / "a.wav").string(), "--text", "CQ"}, "cannot create"},
+             {{out, "--text", "CQ", "--fade-hz", "51"}, "--fade-hz must lie within 0..50"},
+             {{out, "--text", "CQ", "--crashes", "-1"}, "--crashes must lie within 0..600"},
+             {{out, "--text", "CQ", "--quiet-ms", "60000"}, "--quiet-ms must lie within"},
+             {{out, "--text", "CQ", "--seconds", "10", "--quiet-ms", "5000", "--pings", "6"}, "after --quiet-ms"},
+             {{out, "--text", "CQ", "--qrm-snr", "61"}, "--qrm-snr must lie within -30..60"},
+             {{out, "--text", "CQ", "--qrm-snr", "10", "--qrm-text", "<"}, "--qrm-text needs something to key"},
+             {{out, "--text", "CQ", "--qrm-snr", "10", "--qrm-offset", "-1001"}, "--qrm-offset must lie within"},
+             {{out, "--text", "CQ", "--qrm-snr", "10", "--rate", "8000", "--tone", "3000", "--qrm-offset", "1000"},
+              "--tone + --qrm-offset"},
+             {{out, "--text", "CQ", "--qrm-snr", "10", "--qrm-speed", "20001"}, "--qrm-speed must lie within"},
+             {{out, "--text", "CQ", "--qrm-snr", "10", "--qrm-per-minute", "-2"}, "--qrm-per-minute must lie within"},
          }) {
         const ToolRun run = sim(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.error;
@@ -276,6 +450,14 @@ TEST(MeteorSimTool, HelpGivesEveryOptionWithItsDefaultAndRange) {
              {"--seed S", "0..18446744073709551615", "(default: from the clock)"},
              {"--text TEXT", "89 characters", "(needed)"},
              {"--truth FILE", "start_ms end_ms peak_snr_db tone_hz", ""},
+             {"--fade-hz HZ", "0..50", "(default 0: none)"},
+             {"--qrm-snr DB", "-30..60", "(default: none)"},
+             {"--qrm-offset HZ", "-1000..1000", "(default 300)"},
+             {"--qrm-text TEXT", "89 characters", "(default \"QZ5QRM QZ5QRM TEST <\")"},
+             {"--qrm-speed LPM", "50..20000", "(default: --speed)"},
+             {"--qrm-per-minute R", "0..600", "(default: steady)"},
+             {"--crashes N", "0..600", "(default 0)"},
+             {"--quiet-ms MS", "the file's length", "(default 0)"},
          }) {
         const size_t at = run.out.find("  " + std::string(c.option));
         ASSERT_NE(at, std::string::npos) << c.option;

@@ -198,6 +198,7 @@ protected:
     struct Line {
         long startMs, endMs;
         double snrDb, toneHz;
+        int speed;
         std::string text;
     };
     static std::vector<Line> lines(const std::string& out) {
@@ -206,7 +207,7 @@ protected:
         for (std::string line; std::getline(in, line);) {
             Line l;
             std::istringstream fields(line);
-            fields >> l.startMs >> l.endMs >> l.snrDb >> l.toneHz;
+            fields >> l.startMs >> l.endMs >> l.snrDb >> l.toneHz >> l.speed;
             EXPECT_FALSE(fields.fail()) << line;
             std::getline(fields >> std::ws, l.text);
             parsed.push_back(l);
@@ -232,6 +233,8 @@ TEST_F(DecodePingsTest, OneLinePerPingInTimeOrder) {
         EXPECT_NEAR(found[i].endMs, ms(truth[i].end), 100) << run.out;
         EXPECT_NEAR(found[i].snrDb, truth[i].peakSnrDb, 2.5) << run.out;
         EXPECT_NEAR(found[i].toneHz, truth[i].toneHz, 15) << run.out;
+        // The keyer's dot of 33 samples: a hair faster than 2000 lpm.
+        EXPECT_NEAR(found[i].speed, 2004, 3) << run.out;
         EXPECT_FALSE(found[i].text.empty());
         if (i > 0) {
             EXPECT_GT(found[i].startMs, found[i - 1].endMs);
@@ -268,7 +271,7 @@ TEST_F(DecodePingsTest, SearchThatCannotWorkIsRefused) {
 TEST_F(DecodePingsTest, HelpDescribesIt) {
     const ToolRun run = runDecodeTool({"--help"});
     EXPECT_NE(run.out.find("[--pings"), std::string::npos);
-    for (const char* words : {"--pings", "start_ms end_ms snr_db tone_hz text", "--speed / 6 Hz", "2500 Hz"}) {
+    for (const char* words : {"--pings", "start_ms end_ms snr_db tone_hz speed_lpm text", "1000..20000 lpm", "2500 Hz"}) {
         EXPECT_NE(run.out.find(words), std::string::npos) << words;
     }
 }

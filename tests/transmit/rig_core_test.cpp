@@ -1,5 +1,6 @@
 // The rig's words and addresses, the CM108 GPIO report on a stand-in device
 // file, and the rig thread against a fake rig that answers, fails or hangs.
+#include "support/hidraw_stand_in.h"
 #include "support/temp_dir.h"
 #include "transmit/cm108_ptt.h"
 #include "transmit/fake_rig_control.h"
@@ -32,7 +33,6 @@ std::string hex(const std::string& content) {
 
 std::string bytes(const std::array<uint8_t, 5>& report) { return hex(std::string(report.begin(), report.end())); }
 
-std::string bytes(const std::filesystem::path& file) { return hex(readFile(file)); }
 
 }  // namespace
 
@@ -88,46 +88,79 @@ TEST(Cm108, DeviceNamesStayInsideTheDeviceFolder) {
     }
 }
 
-// A plain file stands in for /dev/hidraw0 and keeps every byte written.
+// A pseudo-terminal listed as a hidraw device stands in for /dev/hidraw0 and
+// hands back every byte written.
 TEST(Cm108, KeyingWritesTheHighReportAndReleaseTheLowOne) {
     TempDir dir;
-    writeFile(dir / "hidraw0", "");
-    Cm108Ptt ptt(dir.path());
-    ASSERT_TRUE(ptt.key("/dev/hidraw0"));
+    HidrawStandIn device(dir / "hidraw");
+    ASSERT_TRUE(device.ready());
+    Cm108Ptt ptt(device.folder, dir / "hidraw");
+    ASSERT_TRUE(ptt.key(device.name));
     EXPECT_TRUE(ptt.held());
-    EXPECT_EQ(bytes(dir / "hidraw0"), "00 00 04 04 00 ");
+    EXPECT_EQ(hex(device.written()), "00 00 04 04 00 ");
     EXPECT_TRUE(ptt.release());
     EXPECT_FALSE(ptt.held());
-    EXPECT_EQ(bytes(dir / "hidraw0"), "00 00 04 04 00 00 00 00 04 00 ");
+    EXPECT_EQ(hex(device.written()), "00 00 00 04 00 ");
     EXPECT_TRUE(ptt.release());  // nothing held: nothing written
-    EXPECT_EQ(readFile(dir / "hidraw0").size(), 10u);
+    EXPECT_EQ(device.written(), "");
 
-    writeFile(dir / "hidraw0", "");
-    ptt.unkeyQuietly("hidraw0");
-    EXPECT_EQ(bytes(dir / "hidraw0"), "00 00 00 04 00 ");
+    EXPECT_TRUE(ptt.unkeyAtStart(device.name));
+    EXPECT_EQ(hex(device.written()), "00 00 00 04 00 ");
 }
 
 TEST(Cm108, ADeviceThatCannotBeKeyedSaysWhy) {
     TempDir dir;
-    writeFile(dir / "readonly", "");
-    chmod((dir / "readonly").c_str(), 0444);
-    Cm108Ptt ptt(dir.path());
+    HidrawStandIn device(dir / "hidraw");
+    ASSERT_TRUE(device.ready());
+    writeFile(dir / "hidraw1", "");
+    std::filesystem::create_directory(dir / "hidraw2");
+    std::filesystem::create_symlink(device.folder / device.name, dir / "hidraw3");
+    std::filesystem::create_directories(dir / "other" / "hidraw0");
     struct Case {
-        const char* device;
-        const char* reason;
+        std::filesystem::path folder;
+        std::filesystem::path classRoot;
+        std::string device;
+        std::string reason;
+        bool refusedAtStart;  // there, but no hidraw device
     };
-    for (const Case c : {Case{"hidraw7", "No such file or directory"}, Case{"", "No CM108 device is chosen"},
-                         Case{"../hidraw0", "Not the name of a hidraw device"}}) {
+    const std::string ptyNumber = readFile(dir / "hidraw" / "hidraw0" / "dev");
+    for (const Case& c : std::initializer_list<Case>{
+             {dir.path(), dir / "hidraw", "hidraw7", "No such file or directory", false},
+             {dir.path(), dir / "hidraw", "", "No CM108 device is chosen", false},
+             {dir.path(), dir / "hidraw", "../hidraw0", "Not the name of a hidraw device", false},
+             // A file in /dev would take the reports and keep them.
+             {dir.path(), dir / "hidraw", "hidraw1", "Not a hidraw device but a file", true},
+             {dir.path(), dir / "hidraw", "hidraw2", "Not a hidraw device but a folder", true},
+             {dir.path(), dir / "hidraw", "hidraw3", "Not a hidraw device but a link", true},
+             // A character device of another class (a serial port, a terminal).
+             {device.folder, dir / "other", device.name,
+              "Not a hidraw device: character device " + ptyNumber.substr(0, ptyNumber.size() - 1) +
+                  " is not in " + (dir / "other").string(),
+              true},
+         }) {
+        SCOPED_TRACE(c.device);
+        Cm108Ptt ptt(c.folder, c.classRoot);
         const RaiseResult r = ptt.key(c.device);
-        EXPECT_FALSE(r) << c.device;
-        EXPECT_EQ(r.reason, c.reason) << c.device;
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.reason, c.reason);
         EXPECT_FALSE(ptt.held());
+        const RaiseResult atStart = ptt.unkeyAtStart(c.device);
+        EXPECT_EQ(bool(atStart), !c.refusedAtStart);
+        EXPECT_EQ(atStart.reason, c.refusedAtStart ? c.reason : "");
     }
-    if (geteuid() != 0) {
-        EXPECT_EQ(ptt.key("readonly").reason, "Permission denied");
-    }
-    ptt.unkeyQuietly("hidraw7");  // says nothing
+    EXPECT_EQ(readFile(dir / "hidraw1"), "");
+    EXPECT_EQ(device.written(), "");
     EXPECT_FALSE(std::filesystem::exists(dir / "hidraw7"));
+}
+
+TEST(Cm108, ADeviceWithoutWriteAccessSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    TempDir dir;
+    HidrawStandIn device(dir / "hidraw");
+    ASSERT_TRUE(device.ready());
+    chmod(device.terminal.path.c_str(), 0400);
+    Cm108Ptt ptt(device.folder, dir / "hidraw");
+    EXPECT_EQ(ptt.key(device.name).reason, "Permission denied");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Keying by CAT command through a fake rig and by a CM108 GPIO on a stand-in
-// device file, beside the TX port's lines; the rig's dial in the title.
+// character device, beside the TX port's lines; the rig's dial in the title.
 #include "support/fake_rig.h"
+#include "support/hidraw_stand_in.h"
 #include "transmit/fake_rig_control.h"
 #include "transmit/ptt_keying.h"
 #include "transmit/rig_controller.h"
@@ -19,6 +20,7 @@ protected:
     RigWindowTest() {
         rig = fitFakeRig(window->rig());
         window->rig().setDeviceFolder(dir / "dev");
+        window->rig().setHidrawClassRoot(dir / "hidraw");
         std::filesystem::create_directories(dir / "dev");
     }
     ~RigWindowTest() override { rig->release(); }
@@ -37,9 +39,9 @@ protected:
     }
 
     std::string title() const { return window->windowTitle().toStdString(); }
-    std::string gpioBytes() const {
+    static std::string gpioBytes(HidrawStandIn& device) {
         std::string out;
-        for (unsigned char c : readFile(dir / "dev" / "hidraw1")) out += std::to_string(c) + " ";
+        for (unsigned char c : device.written()) out += std::to_string(c) + " ";
         return out;
     }
     Settings savedSettings() {
@@ -175,32 +177,54 @@ TEST_F(RigWindowTest, AnUnkeyThatFailsSaysSoAndFallsBack) {
 }
 
 TEST_F(RigWindowTest, Cm108KeysTheGpioBeforeTheTxDelayAndStopLowersIt) {
-    writeFile(dir / "dev" / "hidraw1", "");
-    ASSERT_TRUE(startKeyedBy(PttKeying::Cm108, [](Settings& s) { s.TXDelay = 200; }));
+    HidrawStandIn device(dir / "hidraw");
+    ASSERT_TRUE(device.ready());
+    window->rig().setDeviceFolder(device.folder);
+    ASSERT_TRUE(startKeyedBy(PttKeying::Cm108, [&](Settings& s) {
+        s.TXDelay = 200;
+        s.PttDevice = device.name;
+    }));
     EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (CM108)");
-    EXPECT_EQ(gpioBytes(), "0 0 0 4 0 ");  // the start lowers what a killed run left high
-    writeFile(dir / "dev" / "hidraw1", "");
+    EXPECT_EQ(gpioBytes(device), "0 0 0 4 0 ");  // the start lowers what a killed run left high
     std::string duringDelay;
     onSleep = [&](int ms) {
-        if (ms == 200) duringDelay = gpioBytes();
+        if (ms == 200) duringDelay = gpioBytes(device);
     };
     click(sendButton(1));
     EXPECT_EQ(duringDelay, "0 0 4 4 0 ");
     click(Ctl::SendStop);
-    EXPECT_EQ(gpioBytes(), "0 0 4 4 0 0 0 0 4 0 ");
+    EXPECT_EQ(gpioBytes(device), "0 0 0 4 0 ");
     EXPECT_TRUE(serial.calls.empty());
     EXPECT_TRUE(rig->calls().empty()) << "no rig is chosen";
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// The keying that failed is the PTT method, and the message says so.
 TEST_F(RigWindowTest, ACm108DeviceThatIsMissingGetsThePortMessageAndFallsBack) {
     ASSERT_TRUE(startKeyedBy(PttKeying::Cm108));
     click(sendButton(1));
-    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Cannot open >hidraw1< port, TXPort will be NONE now"});
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Cannot open >hidraw1< port, PTT will be NONE now"});
     EXPECT_EQ(prompts.messages[0].detail, "No such file or directory");
     EXPECT_EQ(state.settings.PttMethod, static_cast<int32_t>(PttKeying::None));
     EXPECT_EQ(state.settings.TXPort, "ttyUSB0");  // the TX port was not what failed
     EXPECT_EQ(savedSettings().PttMethod, static_cast<int32_t>(PttKeying::None));
+    EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (None)");
+}
+
+// A regular file in /dev (or a disk) named as the CM108 device took five
+// bytes at the start and at every key and unkey.
+TEST_F(RigWindowTest, ACm108DeviceThatIsNoHidrawDeviceIsRefusedAtTheStartAndNeverWritten) {
+    writeFile(dir / "dev" / "hidraw1", "");
+    ASSERT_TRUE(startKeyedBy(PttKeying::Cm108));
+    ASSERT_EQ(prompts.texts(), std::vector<std::string>{"Cannot open >hidraw1< port, PTT will be NONE now"});
+    EXPECT_EQ(prompts.messages[0].detail, "Not a hidraw device but a file");
+    EXPECT_EQ(state.settings.PttMethod, static_cast<int32_t>(PttKeying::None));
+    EXPECT_EQ(caption(Ctl::PttActive), "PTT Acti&ve is OFF (None)");
+    EXPECT_EQ(savedSettings().PttMethod, static_cast<int32_t>(PttKeying::None));
+    click(sendButton(1));
+    click(Ctl::SendStop);
+    EXPECT_EQ(readFile(dir / "dev" / "hidraw1"), "");
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 // A file of an older copy: the 56 lines only. It keys through the TX port,

@@ -5,19 +5,10 @@
 
 #include <QAbstractButton>
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using TextsWindowTest = TransmitWindowTest;
-
-std::string fileContent(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 TEST_F(TextsWindowTest, StartUpShowsTheCallsAndTheExpandedStandardTexts) {
     ASSERT_TRUE(startWith([](Settings& s) {
@@ -53,21 +44,6 @@ TEST_F(TextsWindowTest, TheToggleSwitchesBetweenTheStandardAndTheCustomSet) {
     click(Ctl::TextsToggle);
     EXPECT_EQ(caption(Ctl::TextsToggle), "Custom te&xts  >");
     EXPECT_EQ(edit(txBox(4))->text(), "CUSTOM 4 <");
-}
-
-TEST_F(TextsWindowTest, ATemplateWithoutEndSignEndsStartUpAndLeavesTheFile) {
-    Settings s;
-    setDefaultSettingValues(s, dir.path().string());
-    for (auto& t : s.TX) t = "CQ <";
-    s.TX[2] = "CQ DE %M";
-    s.TX[4] = "NONE EITHER";
-    writeFile(dir / "pingvale.ini", formatSettingsFile(s));
-    const std::string before = fileContent(dir / "pingvale.ini");
-
-    EXPECT_FALSE(window->OnInitDialog());
-    EXPECT_TRUE(window->hasShutDown());
-    EXPECT_EQ(prompts.texts(), std::vector<std::string>{"Tx text 3 must end with < sign !"});
-    EXPECT_EQ(fileContent(dir / "pingvale.ini"), before);
 }
 
 TEST_F(TextsWindowTest, AtMostOneBoxIsTickedAndTickingItAgainClearsTheChoice) {
