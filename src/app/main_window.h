@@ -179,8 +179,7 @@ public:
     int runOptions(bool atStart = false);
     void OnColors();
     void OnChangeVolume();
-    // How those dialogs run modally (exec), and where the serial ports are
-    // listed (/sys/class/tty); tests drive and fake them instead.
+    // How dialogs run modally (exec) and where serial ports are listed; tests fake both.
     using ModalRunner = std::function<int(QDialog&)>;
     void setModalRunner(ModalRunner run) { runModal_ = std::move(run); }
     int runModal(QDialog& dialog);

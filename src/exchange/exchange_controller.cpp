@@ -139,13 +139,14 @@ void ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
     j.text = e.text;
     if (e.kind == LogKind::Ping) {
         // The matcher looks for the keyer's unit near the speed the ping was read at.
-        j.speedLpm = e.speed.value_or(s.DecodeSpeed);
+        const int32_t speed = e.speed.value_or(s.DecodeSpeed);
+        j.speedLpm = speed;
         const SampleBuffer& b = state.store.buffers[static_cast<size_t>(e.mark.bufferIndex)];
-        if (board_.matcher().active() && stillHolds(state.store, e.mark) && j.speedLpm > 0) {
+        if (board_.matcher().active() && stillHolds(state.store, e.mark) && speed > 0) {
             const int32_t rate = s.SampleRate;
             const std::vector<int8_t> stretch = pingStretch(std::span<const int8_t>(b.data.get(), static_cast<size_t>(b.length)),
                                                             e.mark.start, e.mark.end, rate * paddingMs / 1000);
-            const PingEvidence evidence = board_.matcher().evidence({stretch, rate, e.toneHz, rate * 6.0 / j.speedLpm});
+            const PingEvidence evidence = board_.matcher().evidence({stretch, rate, e.toneHz, rate * 6.0 / speed});
             std::vector<ElementHit> hits;
             // The live search's pings are the receive period's; pings found
             // in a buffer afterwards are not.

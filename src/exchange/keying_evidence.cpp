@@ -1,5 +1,7 @@
 #include "exchange/keying_evidence.h"
 
+#include "analysis/mark_phase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -188,18 +190,6 @@ Fit fitNoiseAndLevel(const std::vector<double>& units) {
 }
 
 }  // namespace
-
-double logBesselI0(double x) {
-    x = std::abs(x);
-    if (x < 3.75) {
-        const double t = (x / 3.75) * (x / 3.75);
-        return std::log(1 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
-    }
-    const double t = 3.75 / x;
-    const double p = 0.39894228 + t * (0.01328592 + t * (0.00225319 + t * (-0.00157565 + t * (0.00916281 +
-                     t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
-    return x - 0.5 * std::log(x) + std::log(p);
-}
 
 RunEvidence runEvidence(const PingSamples& ping, int32_t steps) {
     RunEvidence e;

@@ -42,5 +42,3 @@ RunEvidence runEvidence(const PingSamples& ping, int32_t steps = 4);
 // never more than the loop.
 std::vector<int8_t> pingStretch(std::span<const int8_t> loop, int32_t start, int32_t end, int32_t pad);
 
-// ln I0(x), the modified Bessel function of order 0.
-double logBesselI0(double x);

@@ -120,10 +120,14 @@ TEST_F(ExchangeWindowTest, PingsOfTheContactLandOnTheBoardAndInTheJournal) {
     const std::vector<JournalEntry> journal = readJournalTail(dir / journalFileName, 100);
     ASSERT_EQ(journal.size(), window->pings().log().size());
     bool carried = false;
-    for (const JournalEntry& j : journal) {
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const JournalEntry& j = journal[i];
         EXPECT_EQ(j.kind, JournalKind::Ping);
         EXPECT_EQ(j.buffer, "Main");
-        EXPECT_EQ(j.speedLpm, 2000);
+        // The speed the ping was read at, near the keyer's 2000 lpm.
+        ASSERT_TRUE(j.speedLpm);
+        EXPECT_EQ(j.speedLpm, window->pings().log().at(i).speed);
+        EXPECT_NEAR(*j.speedLpm, 2000, 100);
         EXPECT_GE(j.utcMs, (day + 10 * 3600 + 100) * 1000);
         EXPECT_LT(j.utcMs, (day + 10 * 3600 + 110) * 1000);
         carried |= j.heard.find("QZ3RTW") != std::string::npos;
