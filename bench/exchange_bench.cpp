@@ -3,8 +3,8 @@
 // while they stood at 0 dB or more, how many are heard; in how many periods
 // all of them; and how many heard elements no ping carried at all (none may
 // be). Pings are found by the program's ping finder; the matcher gets each
-// one's stretch and tone from it, and the keying speed from the simulator
-// (the true dot length), until the list measures speeds of its own.
+// one's stretch, tone and measured keying speed from it, as the Pings list
+// gives them to the exchange in the program.
 // What the matcher costs for a whole 60 s period is timed apart.
 #include "analysis/ping_finder.h"
 #include "exchange/element_matcher.h"
@@ -33,10 +33,11 @@ struct HeardPeriod {
 // there, and the finder's ends may cut a faint tail.
 int32_t padding(int32_t rate) { return rate / 10; }
 
-// The unit of the partner's speed in letters a minute, as a measured speed
-// gives it: the keyer's own unit is a whole number of samples, a little
-// shorter.
-double dotSamples(const ExchangePeriod& p) { return p.air.rate * 6.0 / p.air.stations[0].speed; }
+// The unit at the speed the finder read the ping at; the search's speed
+// where it measured none.
+double dotSamples(const ExchangePeriod& p, const Ping& ping) {
+    return p.air.rate * 6.0 / (ping.speed > 0 ? ping.speed : p.air.stations[0].speed);
+}
 
 HeardPeriod listen(uint64_t seed, int index, bool partner = true) {
     HeardPeriod h;
@@ -52,7 +53,7 @@ PingSamples stretchOf(const HeardPeriod& h, const Ping& p) {
     const int32_t from = std::max(0, p.start - padding(h.period.air.rate));
     const int32_t to = std::min(size, std::max(p.end, p.start) + padding(h.period.air.rate));
     return {std::span<const int8_t>(h.audio).subspan(static_cast<size_t>(from), static_cast<size_t>(to - from)),
-            h.period.air.rate, p.toneHz, dotSamples(h.period)};
+            h.period.air.rate, p.toneHz, dotSamples(h.period, p)};
 }
 
 // What the matcher hears in the period: in each ping alone, and over all

@@ -1,5 +1,6 @@
 #include "analysis/ping_log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -47,19 +48,23 @@ std::array<std::string, LogColumns> rowTexts(const LogEntry& e) {
     t[SnrColumn] = e.snrDb ? formatted("%.1f", *e.snrDb) : "";
     t[ToneColumn] = formatted("%.0f", e.toneHz);
     t[SpeedColumn] = e.speed ? std::to_string(*e.speed) : "";
+    t[HeardColumn] = e.heard;
     t[TextColumn] = e.text;
     return t;
 }
 
 std::string copiedText(const LogEntry& e) {
     const std::array<std::string, LogColumns> t = rowTexts(e);
-    std::string line = t[TimeColumn] + " ";
+    std::string line = e.earlier() ? e.earlierDate + " " : "";
+    line += t[TimeColumn] + " ";
     if (!t[SnrColumn].empty()) line += t[SnrColumn] + " dB ";
-    return line + t[ToneColumn] + " Hz " + t[TextColumn];
+    line += t[ToneColumn] + " Hz " + t[TextColumn];
+    if (!e.heard.empty()) line += " heard: " + e.heard;
+    return line;
 }
 
 void PingLog::add(LogEntry e) {
-    if (e.kind == LogKind::Ping) {
+    if (isSessionPing(e)) {
         ++pings_;
         places_.add(nextId_, e.mark);
     }
@@ -67,8 +72,24 @@ void PingLog::add(LogEntry e) {
     if (entries_.size() > capacity) dropOldest();
 }
 
+size_t PingLog::roomForEarlier(const std::vector<LogEntry>& rows) const {
+    const auto dated = static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const LogEntry& e) { return e.earlier(); }));
+    return std::min(dated, capacity - std::min(capacity, entries_.size()));
+}
+
+void PingLog::addEarlier(std::vector<LogEntry> rows) {
+    // A row without its date would count among this session's pings.
+    std::erase_if(rows, [](const LogEntry& e) { return !e.earlier(); });
+    const size_t from = rows.size() - roomForEarlier(rows);
+    for (size_t i = rows.size(); i-- > from;) entries_.push_front({std::move(rows[i]), nextId_++});
+}
+
+void PingLog::setHeard(size_t i, std::string heard) {
+    if (i < entries_.size()) entries_[i].entry.heard = std::move(heard);
+}
+
 void PingLog::forget(const Listed& l) {
-    if (l.entry.kind != LogKind::Ping) return;
+    if (!isSessionPing(l.entry)) return;
     --pings_;
     places_.remove(l.id, l.entry.mark);
 }

@@ -27,6 +27,12 @@ struct LogEntry {
     double toneHz = 0;
     std::optional<int32_t> speed;  // pings only: letters per minute the keying was read at
     std::string text;  // a Decode's text in its brackets, as the menu bar shows it
+    std::string heard;  // the elements of the exchange it carried ("QZ3RTW QZ7XK 38"), as the exchange heard them
+    // "2026-12-13" of a row read back from an earlier session's journal,
+    // which kept its line but not its samples; empty for this session's.
+    std::string earlierDate;
+
+    bool earlier() const { return !earlierDate.empty(); }
 };
 
 // "hh:mm:ss.s" of a time of day, the tenths cut, not rounded.
@@ -36,10 +42,11 @@ std::string offsetText(double seconds);
 // The buffer as the list names it.
 std::string bufferLabel(int index, const std::string& name);
 
-enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, SpeedColumn, TextColumn, LogColumns };
+enum LogColumn { TimeColumn, BufferColumn, LengthColumn, SnrColumn, ToneColumn, SpeedColumn, HeardColumn, TextColumn, LogColumns };
 std::array<std::string, LogColumns> rowTexts(const LogEntry& e);
-// A row as it is copied: its time, SNR, tone and text on one line
-// ("12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK"; a Decode has no SNR).
+// A row as it is copied: its time, SNR, tone, text and what was heard in it
+// on one line ("12:04:07.3 12.5 dB 2013 Hz QZ3RTWQZ7XK heard: QZ3RTW QZ7XK";
+// a Decode has no SNR, a row of an earlier session begins with its date).
 std::string copiedText(const LogEntry& e);
 
 class PingLog {
@@ -49,6 +56,13 @@ public:
     static constexpr size_t capacity = 100000;
 
     void add(LogEntry e);
+    // Rows of earlier sessions, oldest first, put before every row there is
+    // (as many of the newest as the capacity leaves room for).
+    void addEarlier(std::vector<LogEntry> rows);
+    // How many of those rows that would be.
+    size_t roomForEarlier(const std::vector<LogEntry>& rows) const;
+    // What the exchange heard in entry `i`.
+    void setHeard(size_t i, std::string heard);
     // Takes out the oldest entry (when there is one).
     void dropOldest();
     // Takes out what an earlier "Find pings" listed of buffer `index` while
@@ -58,7 +72,7 @@ public:
 
     size_t size() const { return entries_.size(); }
     const LogEntry& at(size_t i) const { return entries_[i].entry; }  // 0 the oldest
-    size_t pings() const { return pings_; }
+    size_t pings() const { return pings_; }  // of this session
 
     // The first samples of the listed pings that buffer `index` still holds
     // and that lie within from..to, at most one in each of `columns` equal
@@ -78,6 +92,7 @@ private:
         uint64_t id;
     };
     void forget(const Listed& l);
+    static bool isSessionPing(const LogEntry& e) { return e.kind == LogKind::Ping && !e.earlier(); }
 
     std::deque<Listed> entries_;
     size_t pings_ = 0;

@@ -24,7 +24,7 @@ constexpr int32_t marginMs = 50;
 // Ticks (of 100 ms) between repaints of the list, which greys the rows the
 // capture has overwritten meanwhile.
 constexpr int repaintTicks = 10;
-constexpr QSize defaultSize{560, 300};
+constexpr QSize defaultSize{700, 300};
 constexpr int besideGap = 8;
 
 LookTime systemClock(bool utc) {
@@ -305,9 +305,19 @@ void PingsController::listFound(const std::vector<Ping>& found, int index, const
     main_.composeView();
 }
 
+void PingsController::setHeard(size_t entry, std::string heard) { model_->setHeard(entry, std::move(heard)); }
+
+void PingsController::markCalls(const MarkedCalls& calls) { window_->markCalls(calls); }
+
+void PingsController::showEarlier(std::vector<LogEntry> rows) { model_->addEarlier(std::move(rows)); }
+
 bool PingsController::showRow(int row) {
     const LogEntry* e = model_->entryAt(row);
     if (!e) return false;
+    if (e->earlier()) {
+        status("That row is from an earlier session: only its line in the journal was kept.");
+        return false;
+    }
     AppState& state = main_.state();
     const int index = e->mark.bufferIndex;
     if (!stillHolds(state.store, e->mark)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/call_highlight.h"
 #include "analysis/live_ping_search.h"
 #include "analysis/ping_find_job.h"
 #include "analysis/ping_log.h"
@@ -55,6 +56,13 @@ public:
     bool showRow(int row);
     // Enter on a row: shown, then kept in the first empty side buffer.
     void keepRow(int row);
+
+    // What the exchange knows of the rows: the elements heard in log entry
+    // `entry`, the calls to set off, an earlier session's rows (oldest
+    // first) shown greyed below this session's.
+    void setHeard(size_t entry, std::string heard);
+    void markCalls(const MarkedCalls& calls);
+    void showEarlier(std::vector<LogEntry> rows);
 
     PingsWindow* window() const { return window_; }
     const PingLog& log() const { return log_; }

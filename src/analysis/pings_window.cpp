@@ -18,8 +18,18 @@
 
 namespace {
 
-const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "lpm", "Text"};
-const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 48, 200};
+const char* const headers[LogColumns] = {"Time", "Buffer", "ms", "SNR dB", "Tone Hz", "lpm", "Heard", "Text"};
+const int columnWidths[LogColumns] = {78, 60, 52, 56, 58, 48, 130, 200};
+
+QVariant toolTip(const LogEntry& e, int column) {
+    if (column == TimeColumn && e.earlier())
+        return QString("%1, an earlier session: only its line in the journal was kept").arg(QString::fromStdString(e.earlierDate));
+    // The columns cut the longest texts, which say the most.
+    if (column != TextColumn && column != HeardColumn) return {};
+    QString tip = QString::fromStdString(e.text);
+    if (!e.heard.empty()) tip += (tip.isEmpty() ? "" : "\n") + QString("Heard: %1").arg(QString::fromStdString(e.heard));
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
+}
 
 }  // namespace
 
@@ -37,6 +47,23 @@ void PingLogModel::add(LogEntry e) {
     beginInsertRows({}, 0, 0);
     log_.add(std::move(e));
     endInsertRows();
+}
+
+void PingLogModel::addEarlier(std::vector<LogEntry> rows) {
+    // Below every row there is: the rows count from the newest.
+    const auto n = static_cast<int>(log_.roomForEarlier(rows));
+    if (n == 0) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + n - 1);
+    log_.addEarlier(std::move(rows));
+    endInsertRows();
+}
+
+void PingLogModel::setHeard(size_t entry, std::string heard) {
+    if (entry >= log_.size()) return;
+    log_.setHeard(entry, std::move(heard));
+    const int row = static_cast<int>(log_.size() - 1 - entry);
+    emit dataChanged(index(row, HeardColumn), index(row, TextColumn));
 }
 
 void PingLogModel::reload() {
@@ -66,9 +93,7 @@ QVariant PingLogModel::data(const QModelIndex& index, int role) const {
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         case Qt::ToolTipRole:
-            // The column cuts the longest texts, which say the most.
-            if (index.column() == TextColumn && !e->text.empty()) return QString::fromStdString(e->text);
-            return {};
+            return toolTip(*e, index.column());
         case Qt::ForegroundRole:
             if (!held_(*e)) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
             return {};
@@ -86,6 +111,8 @@ QVariant PingLogModel::headerData(int section, Qt::Orientation orientation, int 
         "How long the ping lasted, in ms",
         "The tone's power at the ping's peak over the noise in 2500 Hz, in dB",
         "The ping's tone in Hz; a click on the waterfall there makes it the decode frequency",
+        "The keying speed the ping was read at, in letters per minute",
+        "The elements of the exchange heard in the ping: the other call, my call, the report, R, RRR, 73",
         "What the decoder reads from the ping; a Decode's text in brackets",
     };
     if (role == Qt::ToolTipRole) return QString(tips[section]);
@@ -151,6 +178,9 @@ PingsWindow::PingsWindow(PingLogModel& model, QWidget* parent) : QWidget(parent,
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     for (int c = 0; c < LogColumns; ++c) table_->setColumnWidth(c, columnWidths[c]);
+    calls_ = new CallHighlightDelegate(table_);
+    table_->setItemDelegateForColumn(HeardColumn, calls_);
+    table_->setItemDelegateForColumn(TextColumn, calls_);
     table_->horizontalHeader()->setStretchLastSection(true);
     connect(table_, &PingTable::copyRow, this, &PingsWindow::copyRow);
 
@@ -202,6 +232,12 @@ void PingsWindow::showFinding(std::optional<int> percent) {
 
 void PingsWindow::showCount(size_t pings) {
     setWindowTitle(pings == 0 ? QString("Pingvale Pings") : QString("Pingvale Pings (%1)").arg(pings));
+}
+
+void PingsWindow::markCalls(const MarkedCalls& calls) {
+    if (calls == calls_->calls()) return;
+    calls_->setCalls(calls);
+    table_->viewport()->update();
 }
 
 void PingsWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/call_highlight.h"
 #include "analysis/ping_log.h"
 
 #include <QAbstractTableModel>
@@ -13,14 +14,17 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The session's pings and Decode results as rows, newest first. Rows whose
-// samples their buffer no longer holds are greyed.
+// The session's pings and Decode results as rows, newest first, and below
+// them an earlier session's. Rows whose samples their buffer no longer holds
+// (an earlier session's never) are greyed.
 class PingLogModel : public QAbstractTableModel {
 public:
     PingLogModel(PingLog& log, std::function<bool(const LogEntry&)> held, QObject* parent);
 
     // Adds through the model, so the views hear of it.
     void add(LogEntry e);
+    void addEarlier(std::vector<LogEntry> rows);
+    void setHeard(size_t entry, std::string heard);
     // After the log changed in other ways.
     void reload();
     // The entry of a row, or none.
@@ -79,6 +83,9 @@ public:
     void showFinding(std::optional<int> percent);
     // The title counts the pings.
     void showCount(size_t pings);
+    // The calls set off in the Heard and Text columns.
+    void markCalls(const MarkedCalls& calls);
+    CallHighlightDelegate* callsDelegate() const { return calls_; }
 
 signals:
     void findPings();
@@ -96,6 +103,7 @@ private:
 
     PingLogModel& model_;
     PingTable* table_;
+    CallHighlightDelegate* calls_;
     QPushButton* find_;
     QProgressBar* progress_;
     QPushButton* cancel_;

@@ -1,27 +1,15 @@
 #pragma once
 
+#include "analysis/call_highlight.h"
 #include "exchange/copy_board.h"
 
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-
-// A text with my call and the other call set off wherever they appear, as
-// rich text (the rest escaped).
-QString highlightedCalls(const std::string& text, const ExchangeCalls& calls);
-
-// Paints a cell's rich text (the calls set off).
-class RichTextDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
 
 // "Pingvale Copy board": the contact so far, one row per receive period
 // (its start in UTC, the elements heard, the pings, the best SNR and the
@@ -42,6 +30,8 @@ public:
     QCheckBox* autoSequenceBox() const { return autoSequence_; }
     QPushButton* logButton() const { return log_; }
     QTableWidget* table() const { return table_; }
+    // Paints the Heard and Text columns with the calls set off.
+    CallHighlightDelegate* callsDelegate() const { return calls_; }
     QLabel* contactLine() const { return contact_; }
     QLabel* offerLine() const { return offer_; }
 
@@ -52,6 +42,7 @@ signals:
 private:
     QLabel* contact_;
     QTableWidget* table_;
+    CallHighlightDelegate* calls_;
     QCheckBox* autoSequence_;
     QLabel* reason_;
     QLabel* offer_;

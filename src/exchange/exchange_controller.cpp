@@ -26,6 +26,9 @@ constexpr int32_t paddingMs = 100;
 // file lists hundreds at once, and the window must go on meanwhile.
 constexpr size_t entriesPerTick = 16;
 constexpr int32_t secondsPerDay = 86400;
+// Rows of the journal the Pings window shows after a start: hours of a busy
+// band, read in a moment however long the journal has grown.
+constexpr size_t earlierRows = 2000;
 
 int32_t secondsOfDay(const LocalTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 
@@ -105,6 +108,7 @@ void ExchangeController::followCalls() {
     const ExchangeCalls calls = exchangeCalls(s.NewCall, s.ToRadio);
     if (calls.myCall == board_.calls().myCall && calls.otherCall == board_.calls().otherCall) return;
     board_.setCalls(calls);
+    main_.pings().markCalls({calls.otherCall, calls.myCall});
     offered_ = false;
     changed_ = true;
 }
@@ -112,14 +116,48 @@ void ExchangeController::followCalls() {
 // What the Pings window lists, taken as it comes. At its cap the list drops
 // its oldest row for each new one; what comes then is not taken.
 void ExchangeController::followPings() {
-    const PingLog& log = main_.pings().log();
-    if (log.size() < seen_) seen_ = log.size();
+    PingsController& pings = main_.pings();
+    const PingLog& log = pings.log();
     const ExchangeClock now = clockNow();
-    for (size_t n = 0; seen_ < log.size() && n < entriesPerTick; ++n) take(log.at(seen_++), now);
+    if (!journalShown_) showJournal(now);
+    if (log.size() < seen_) seen_ = log.size();
+    for (size_t n = 0; seen_ < log.size() && n < entriesPerTick; ++n) {
+        const size_t entry = seen_++;
+        std::string heard = take(log.at(entry), now);
+        if (!heard.empty()) pings.setHeard(entry, std::move(heard));
+    }
     reportJournalFailure();
 }
 
-void ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
+// The journal's last rows, greyed below this session's: what an earlier
+// session heard, at the time of day and date the list's clock gives.
+void ExchangeController::showJournal(const ExchangeClock& now) {
+    journalShown_ = true;
+    std::vector<LogEntry> rows;
+    for (const JournalEntry& j : readJournalTail(journal_.file(), earlierRows)) {
+        LogEntry e;
+        e.kind = j.kind == JournalKind::Ping ? LogKind::Ping : LogKind::Decode;
+        const int64_t clockMs = j.utcMs + int64_t{now.localAheadSeconds} * 1000;
+        e.clockSeconds = static_cast<double>(((clockMs % (secondsPerDay * 1000LL)) + secondsPerDay * 1000LL) % (secondsPerDay * 1000LL)) / 1000;
+        e.earlierDate = journalTime(clockMs).substr(0, 10);
+        e.buffer = j.buffer;
+        e.mark.bufferIndex = -1;  // no samples
+        e.lengthMs = j.lengthMs;
+        e.snrDb = j.snrDb;
+        e.toneHz = j.toneHz;
+        e.speed = j.speedLpm;
+        e.text = j.text;
+        e.heard = j.heard;
+        rows.push_back(std::move(e));
+    }
+    // Below every row there is: the entries listed so far move up by as many.
+    const size_t before = main_.pings().log().size();
+    main_.pings().showEarlier(std::move(rows));
+    seen_ += main_.pings().log().size() - before;
+}
+
+std::string ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
+    if (e.earlier()) return {};  // in the journal already
     const AppState& state = main_.state();
     const Settings& s = state.settings;
     JournalEntry j;
@@ -162,6 +200,7 @@ void ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
         }
     }
     journal_.append(j);
+    return j.heard;
 }
 
 void ExchangeController::reportJournalFailure() {

@@ -52,7 +52,8 @@ private:
     ExchangeClock clockNow() const;
     void followCalls();
     void followPings();
-    void take(const LogEntry& e, const ExchangeClock& now);
+    std::string take(const LogEntry& e, const ExchangeClock& now);
+    void showJournal(const ExchangeClock& now);
     void followAutoSequence(const ExchangeClock& now);
     void reportJournalFailure();
     void refresh();
@@ -66,6 +67,7 @@ private:
     int32_t expectedTick_ = 0;           // AutoSendIndex as this left or last saw it
     std::optional<int64_t> tickedByHandIn_;  // the period the operator ticked a text in
     bool offered_ = false;               // the board was shown when RRR or 73 came
+    bool journalShown_ = false;          // its last rows, in the Pings window
     bool busy_ = false;
     bool changed_ = true;
 };

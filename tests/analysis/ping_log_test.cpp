@@ -53,8 +53,12 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     ping.toneHz = 2013.4;
     ping.speed = 2004;
     ping.text = "QZ3RTW QZ7XK";
+    ping.heard = "QZ3RTW QZ7XK";
     EXPECT_EQ(rowTexts(ping), (std::array<std::string, LogColumns>{"12:04:07.3", "Main", "184", "12.5", "2013",
-                                                                   "2004", "QZ3RTW QZ7XK"}));
+                                                                   "2004", "QZ3RTW QZ7XK", "QZ3RTW QZ7XK"}));
+    EXPECT_EQ(copiedText(ping), "12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK heard: QZ3RTW QZ7XK");
+    ping.earlierDate = "2026-12-12";
+    EXPECT_EQ(copiedText(ping), "2026-12-12 12:04:07.3 12.5 dB 2013 Hz QZ3RTW QZ7XK heard: QZ3RTW QZ7XK");
     LogEntry decode;
     decode.kind = LogKind::Decode;
     decode.offsetSeconds = 3.25;
@@ -63,7 +67,8 @@ TEST(PingLogTexts, RowsOfAPingAndOfADecode) {
     decode.toneHz = 2000;
     decode.text = "[CQ]";
     EXPECT_EQ(rowTexts(decode),
-              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "", "[CQ]"}));
+              (std::array<std::string, LogColumns>{"+00:03.2", "03 practice.wav", "5000", "", "2000", "", "", "[CQ]"}));
+    EXPECT_EQ(copiedText(decode), "+00:03.2 2000 Hz [CQ]");
     EXPECT_EQ(bufferLabel(0, "ignored"), "Main");
     EXPECT_EQ(bufferLabel(10, {}), "10");
 }
@@ -263,4 +268,42 @@ TEST(PingLogList, TheOldestGoFirstBeyondTheCapacity) {
     EXPECT_EQ(log.pingStarts(store, 0, 0, 1000, 1000), (std::vector<int32_t>{10, 30}));
     for (size_t i = 0; i < PingLog::capacity; ++i) log.add(pingAt(store, 0, 50, 60, true));
     EXPECT_EQ(log.pingStarts(store, 0, 0, 1000, 1000), (std::vector<int32_t>{50}));
+}
+
+// An earlier session's rows go below this session's, count among no pings
+// and give no tick; the capacity keeps the newest of them.
+TEST(PingLogList, EarlierRowsGoBelowTheSessionsAndCountAmongNoPings) {
+    BufferStore store;
+    give(store, 0, 1000);
+    PingLog log;
+    log.add(pingAt(store, 0, 100, 200, true));
+    std::vector<LogEntry> earlier(3);
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        earlier[i].earlierDate = "2026-12-12";
+        earlier[i].text = "E" + std::to_string(i);
+        earlier[i].mark.bufferIndex = -1;
+    }
+    earlier.push_back(LogEntry{});  // undated: not an earlier row
+    EXPECT_EQ(log.roomForEarlier(earlier), 3u);
+    log.addEarlier(earlier);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log.at(0).text, "E0");
+    EXPECT_EQ(log.at(2).text, "E2");
+    EXPECT_EQ(log.at(3).mark.start, 100);
+    EXPECT_EQ(log.pings(), 1u);
+    EXPECT_EQ(log.pingStarts(store, 0, 0, 1000, 1000), (std::vector<int32_t>{100}));
+    log.setHeard(3, "QZ3RTW");
+    EXPECT_EQ(log.at(3).heard, "QZ3RTW");
+    log.setHeard(9, "QZ3RTW");  // no such entry: nothing
+    // Going at the capacity takes no session ping from the count.
+    for (size_t i = 0; i < 4; ++i) log.dropOldest();
+    EXPECT_EQ(log.pings(), 0u);
+
+    PingLog full;
+    for (size_t i = 0; i + 2 < PingLog::capacity; ++i) full.add(pingAt(store, 0, 10, 20, true));
+    EXPECT_EQ(full.roomForEarlier(earlier), 2u);
+    full.addEarlier(earlier);
+    EXPECT_EQ(full.size(), PingLog::capacity);
+    EXPECT_EQ(full.at(0).text, "E1");  // the newest two
+    EXPECT_EQ(full.pings(), PingLog::capacity - 2);
 }

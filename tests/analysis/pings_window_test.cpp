@@ -170,11 +170,11 @@ TEST_F(PingsWindowTest, AKeptPlaceThatDoesNotFitOpensBesideTheMainWindow) {
         ASSERT_TRUE(start()) << c.name;
         PingsWindow& w = *window->pings().window();
         ASSERT_TRUE(waitFor([&] { return w.isVisible(); })) << c.name;
-        EXPECT_EQ(w.size(), QSize(560, 300)) << c.name;
+        EXPECT_EQ(w.size(), QSize(700, 300)) << c.name;
         EXPECT_TRUE(room.contains(w.geometry())) << c.name;
         // Right of the main window, pushed back onto the screen where it ends.
-        EXPECT_EQ(w.geometry().right(), std::min(window->frameGeometry().right() + 8 + 560, room.right())) << c.name;
-        EXPECT_EQ(again.settings.PingsWindowWidth, 560) << c.name;
+        EXPECT_EQ(w.geometry().right(), std::min(window->frameGeometry().right() + 8 + 700, room.right())) << c.name;
+        EXPECT_EQ(again.settings.PingsWindowWidth, 700) << c.name;
         window->shutdown(0);
         window.reset();
     }

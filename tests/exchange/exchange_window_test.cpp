@@ -3,6 +3,7 @@
 // sequence ticks the next text (a hand tick winning for its period), and
 // "Log contact..." appends a valid ADIF record.
 #include "analysis/pings_controller.h"
+#include "analysis/pings_window.h"
 #include "app/settings_file.h"
 #include "exchange/copy_board_window.h"
 #include "exchange/exchange_controller.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -54,8 +56,10 @@ protected:
     ExchangeController& exchange() { return window->exchange(); }
     CopyBoardWindow& board() { return *exchange().window(); }
 
-    // The partner's text in strong pings, recorded 100 ms a tick.
-    void record(const std::string& text, int pings, double seconds, uint64_t seed) {
+    // The partner's text in strong pings, recorded 100 ms a tick;
+    // `eachTick` looks after every tick of the recording.
+    void record(const std::string& text, int pings, double seconds, uint64_t seed,
+                const std::function<void()>& eachTick = {}) {
         MeteorSimOptions o = strongPings(rate, pings, seconds, seed);
         o.text = text;
         o.snrMin = 14;
@@ -76,13 +80,34 @@ protected:
             seconds_ += 0.1;
             window->pings().onTick();
             exchange().onTick();
+            if (eachTick) eachTick();
         }
         click(Ctl::Record);
         for (int i = 0; i < 40; ++i) exchange().onTick();  // what is left of the list
     }
 
+    PingLogModel& pingsModel() { return dynamic_cast<PingLogModel&>(*window->pings().window()->table()->model()); }
+    std::vector<JournalEntry> journal() { return readJournalTail(dir / journalFileName, 100000); }
+
     int32_t autoSequence = 0;
     double seconds_ = firstSecond;
+};
+
+// An earlier session's journal, longer than the Pings window reads back;
+// its last three lines are a Decode and two pings of the contact.
+class EarlierJournalTest : public ExchangeWindowTest {
+protected:
+    static constexpr size_t lines = 2500;
+
+    void SetUp() override {
+        std::string text = std::string(journalHeader) + "\n";
+        for (size_t i = 0; i + 3 < lines; ++i) text += "2026-12-12 20:00:00.0\tping\tMain\t100\t3.0\t2000\t2000\tE\t\n";
+        text += "2026-12-12 21:15:01.0\tdecode\t03 a.wav\t5000\t\t2000\t\t[CQ QZ3RTW]\t\n";
+        text += "2026-12-12 21:15:03.4\tping\tMain\t180\t9.5\t2010\t1990\tQZ7XKQZ3RTW~\tQZ3RTW QZ7XK\n";
+        text += "2026-12-12 21:15:07.8\tping\tMain\t120\t4.5\t2020\t2010\tR27\tR\n";
+        writeFile(dir / journalFileName, text);
+        ExchangeWindowTest::SetUp();
+    }
 };
 
 class AutoSequenceWindowTest : public ExchangeWindowTest {
@@ -111,7 +136,8 @@ TEST_F(ExchangeWindowTest, PingsOfTheContactLandOnTheBoardAndInTheJournal) {
     QTableWidget& table = *board().table();
     ASSERT_EQ(table.rowCount(), 1);
     EXPECT_EQ(table.item(0, 0)->text(), "10:01:40");
-    EXPECT_NE(table.item(0, 1)->text().indexOf("QZ3RTW</span>"), -1);  // set off
+    EXPECT_EQ(table.item(0, 1)->text(), "QZ3RTW QZ7XK 38");
+    EXPECT_NE(board().callsDelegate()->html(table.model()->index(0, 1)).indexOf("QZ3RTW</span>"), -1);  // set off
     EXPECT_NE(board().contactLine()->text().indexOf("38"), -1);
     // Not complete yet: nothing offers to log it.
     EXPECT_EQ(board().offerLine()->text(), "");
@@ -134,12 +160,110 @@ TEST_F(ExchangeWindowTest, PingsOfTheContactLandOnTheBoardAndInTheJournal) {
     }
     EXPECT_TRUE(carried);
 
+    // The Pings list shows what each ping carried, the calls set off, and
+    // its tooltip and copy say it too.
+    trigger(Cmd::Pings);
+    PingLogModel& model = pingsModel();
+    ASSERT_EQ(model.rowCount(), static_cast<int>(journal.size()));
+    const PingsWindow& pings = *window->pings().window();
+    EXPECT_EQ(pings.callsDelegate()->calls(), (MarkedCalls{"QZ3RTW", "QZ7XK"}));
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const int row = model.rowCount() - 1 - static_cast<int>(i);  // newest first
+        const std::string& heard = journal[i].heard;
+        EXPECT_EQ(model.index(row, HeardColumn).data().toString().toStdString(), heard);
+        if (heard.empty()) continue;
+        EXPECT_NE(model.index(row, TextColumn).data(Qt::ToolTipRole).toString().toStdString().find("Heard: " + heard),
+                  std::string::npos);
+        EXPECT_NE(copiedText(*model.entryAt(row)).find(" heard: " + heard), std::string::npos);
+        const QString text = pings.callsDelegate()->html(model.index(row, TextColumn));
+        if (journal[i].text.find("QZ3RTW") != std::string::npos) {
+            EXPECT_NE(text.indexOf("QZ3RTW</span>"), -1) << text.toStdString();
+        }
+        EXPECT_NE(pings.callsDelegate()->html(model.index(row, HeardColumn)).indexOf("QZ3RTW</span>"), -1);
+    }
+
     // A new partner starts a new board.
     static_cast<QLineEdit*>(window->control(Ctl::ToRadio))->setText("QX9ABC");
     window->OnGenerateTxTexts();
     exchange().onTick();
     EXPECT_TRUE(exchange().board().rows().empty());
     EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(pings.callsDelegate()->calls(), (MarkedCalls{"QX9ABC", "QZ7XK"}));
+}
+
+// Each ping is in the journal by the tick it is listed in, while the
+// recording goes on, and so is a Decode.
+TEST_F(ExchangeWindowTest, PingsAndDecodesAreJournalledAsTheyAreListed) {
+    const PingLog& log = window->pings().log();
+    size_t listedWhileRecording = 0;
+    record("QZ7XKQZ3RTW383838 <", 3, 8, 5, [&] {
+        if (state.RecordState != 1) return;
+        const std::vector<JournalEntry> j = journal();
+        ASSERT_EQ(j.size(), log.size());
+        for (size_t i = 0; i < j.size(); ++i) EXPECT_EQ(j[i].text, log.at(i).text);
+        listedWhileRecording = log.size();
+    });
+    EXPECT_GE(listedWhileRecording, 2u);
+
+    window->OnDecode();
+    ASSERT_EQ(log.at(log.size() - 1).kind, LogKind::Decode);
+    exchange().onTick();
+    const std::vector<JournalEntry> j = journal();
+    ASSERT_EQ(j.size(), log.size());
+    EXPECT_EQ(j.back().kind, JournalKind::Decode);
+    EXPECT_EQ(j.back().text, log.at(log.size() - 1).text);
+    EXPECT_NEAR(static_cast<double>(j.back().utcMs), day * 1000.0 + seconds_ * 1000, 100);
+}
+
+// After a start the journal's last rows stand greyed below the session's,
+// with their date, what they carried and no samples: a click on one only
+// says so, and none goes into the journal a second time.
+TEST_F(EarlierJournalTest, TheJournalsLastRowsShowGreyedBelowTheSessions) {
+    exchange().onTick();
+    trigger(Cmd::Pings);
+    PingLogModel& model = pingsModel();
+    const size_t shown = static_cast<size_t>(model.rowCount());
+    ASSERT_GE(shown, 1000u);
+    ASSERT_LT(shown, lines);  // capped
+    EXPECT_EQ(window->pings().log().pings(), 0u);
+    EXPECT_EQ(window->pings().window()->windowTitle(), "Pingvale Pings");
+
+    const auto checkEarlier = [&](int newest) {
+        const LogEntry& ping = *model.entryAt(newest);
+        EXPECT_EQ(ping.earlierDate, "2026-12-12");
+        EXPECT_EQ(model.index(newest, TimeColumn).data().toString(), "21:15:07.8");
+        EXPECT_EQ(model.index(newest, HeardColumn).data().toString(), "R");
+        EXPECT_EQ(model.index(newest + 1, HeardColumn).data().toString(), "QZ3RTW QZ7XK");
+        EXPECT_EQ(model.index(newest + 1, SpeedColumn).data().toString(), "1990");
+        EXPECT_EQ(model.entryAt(newest + 2)->kind, LogKind::Decode);
+        EXPECT_TRUE(model.index(newest, TextColumn).data(Qt::ForegroundRole).isValid()) << "greyed";
+        EXPECT_NE(model.index(newest, TimeColumn).data(Qt::ToolTipRole).toString().indexOf("2026-12-12"), -1);
+        EXPECT_EQ(copiedText(*model.entryAt(newest + 1)),
+                  "2026-12-12 21:15:03.4 9.5 dB 2010 Hz QZ7XKQZ3RTW~ heard: QZ3RTW QZ7XK");
+        const SampleBuffer& main = state.store.main();
+        const int32_t blockStart = main.blockStart, blockEnd = main.blockEnd;
+        EXPECT_FALSE(window->pings().showRow(newest));
+        window->pings().keepRow(newest + 1);
+        EXPECT_EQ(window->pings().window()->statusLabel()->text(),
+                  "That row is from an earlier session: only its line in the journal was kept.");
+        EXPECT_EQ(main.blockStart, blockStart);
+        EXPECT_EQ(main.blockEnd, blockEnd);
+        EXPECT_EQ(state.store.activeIndex, mainBufferIndex);
+    };
+    checkEarlier(0);
+
+    record("QZ7XKQZ3RTW <", 2, 5, 9);
+    const size_t session = window->pings().log().size() - shown;
+    ASSERT_GE(session, 1u);
+    EXPECT_EQ(window->pings().log().pings(), session);
+    EXPECT_FALSE(model.entryAt(0)->earlier());
+    EXPECT_FALSE(model.index(0, TextColumn).data(Qt::ForegroundRole).isValid());
+    checkEarlier(static_cast<int>(session));
+    // Written once: the earlier rows are not journalled again.
+    const std::vector<JournalEntry> j = journal();
+    ASSERT_EQ(j.size(), lines + session);
+    EXPECT_EQ(j[lines - 1].text, "R27");
+    EXPECT_EQ(j[lines].text, window->pings().log().at(shown).text);
 }
 
 TEST_F(AutoSequenceWindowTest, TicksTheNextTextAndAHandTickWinsForItsPeriod) {
