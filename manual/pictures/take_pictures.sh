@@ -92,6 +92,8 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((px + 150)) $((py + 34 + 18 * 4)) click 1  # a strong one, read well
 sleep 2
 import -window root -crop "$((px + pw))x$((Y + HEIGHT > py + ph ? Y + HEIGHT : py + ph))+0+0" +repage "$OUT/pings-window.png"
+# The Pings window alone: what each ping carried, the two calls set off.
+grab "$pings" pings-heard
 xdotool key Escape
 sleep 1
 
