@@ -162,6 +162,13 @@ TEST(ExchangeEndToEnd, AContactPlayedPeriodByPeriodIsFollowedJournalledAndLogged
     ASSERT_EQ(journal.size(), listed + 1);
     EXPECT_EQ(journal.back().kind, JournalKind::Decode);
     EXPECT_EQ(journal.front().kind, JournalKind::Ping);
+    // The Pings window shows the earlier session below the Decode.
+    const PingLog& pings = window->pings().log();
+    ASSERT_EQ(pings.size(), listed + 1);
+    EXPECT_TRUE(pings.at(0).earlier());
+    EXPECT_TRUE(pings.at(listed - 1).earlier());
+    EXPECT_FALSE(pings.at(listed).earlier());
+    EXPECT_EQ(pings.at(listed - 1).text, journal[listed - 1].text);
     window->shutdown(0);
     window.reset();
 }
