@@ -239,13 +239,13 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
     }
 }
 
-// Every Send, Tune and Play is heard at the sink soon after its click, twenty
-// times each. The bound is generous, for a loaded machine (the power
-// benchmark holds the tight one); a start held for a second fails it.
+// Every Send, Tune and Play is heard at the sink within 50 ms of its click,
+// twenty times each (TXPort none: no TX delay). A sound counts as heard when
+// the monitor's read holding it arrives, so the monitor's latency counts too.
 TEST(TransmitEndToEnd, EverySendTuneAndPlayIsHeardSoonAfterItsClick) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
     constexpr int32_t rate = 22050;
-    constexpr double boundMs = 600;
+    constexpr double boundMs = 50;
     Station station([&](Settings& s) {
         s.SampleRate = rate;
         s.TX[0] = "QZ7XK <";
