@@ -4,6 +4,7 @@
 // turns by their clocks.
 #include "app/main_window.h"
 #include "sink_monitor.h"
+#include "sound_tool.h"
 #include "app/settings_file.h"
 #include "buffers/wav_file.h"
 #include "sound/rtaudio_backend.h"
@@ -244,12 +245,16 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
 // later than 150 ms, as a machine starved of its cores delays any thread by
 // tens of ms (the power benchmark holds every click to 50 ms). A sound counts
 // as heard when the monitor's read holding it arrives, so the monitor's
-// latency counts too. A stream held for a second fails either bound.
+// latency counts too. As on an operator's desktop, another program keeps
+// the sink running, asking for no latency. (Why a stream that joined such a
+// sink was heard a second late is shown on the stream itself.)
 TEST(TransmitEndToEnd, EverySendTuneAndPlayIsHeardSoonAfterItsClick) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
     constexpr int32_t rate = 22050;
     constexpr double medianBoundMs = 50;
     constexpr double boundMs = 150;
+    const SoundTool player(quietPlayer("radio", rate));
+    ASSERT_TRUE(player.running());
     Station station([&](Settings& s) {
         s.SampleRate = rate;
         s.TX[0] = "QZ7XK <";
