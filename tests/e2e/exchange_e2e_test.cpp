@@ -13,6 +13,7 @@
 #include "journal/ping_journal.h"
 #include "meteor_sim.h"
 #include "sound/rtaudio_backend.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/startable_settings.h"
 #include "support/temp_dir.h"
@@ -33,16 +34,6 @@ namespace {
 
 constexpr int32_t rate = 22050;
 constexpr int32_t period = 10;
-
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A little after the next period boundary of the computer's clock.
 void waitForPeriodStart() {

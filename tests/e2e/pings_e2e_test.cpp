@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "sound/rtaudio_backend.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompts.h"
 #include "support/simulated_pings.h"
 #include "support/startable_settings.h"
@@ -28,16 +29,6 @@
 namespace {
 
 constexpr int32_t rate = 22050;
-
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 TEST(PingsEndToEnd, PingsPlayedIntoTheSinkAreListedTickedAndShownFromTheList) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";

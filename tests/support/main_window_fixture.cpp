@@ -47,6 +47,16 @@ bool MainWindowTest::enabled(Cmd id) const { return window->menuCommand(id)->isE
 
 bool MainWindowTest::pressed(Ctl id) const { return window->button(id)->isChecked(); }
 
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 // Lets the window thread handle what timers and workers posted until `done`
 // holds; false when ten seconds pass first.
 bool waitFor(const std::function<bool()>& done);
+// The same with a time limit of its own, for real sound that takes its time.
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 class QDialog;
 
