@@ -72,6 +72,8 @@ public:
 
     size_t size() const { return entries_.size(); }
     const LogEntry& at(size_t i) const { return entries_[i].entry; }  // 0 the oldest
+    // This session's entries have ids that grow as they are listed.
+    uint64_t idAt(size_t i) const { return entries_[i].id; }
     size_t pings() const { return pings_; }  // of this session
 
     // The first samples of the listed pings that buffer `index` still holds

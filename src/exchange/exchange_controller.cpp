@@ -26,6 +26,7 @@ constexpr int32_t paddingMs = 100;
 // file lists hundreds at once, and the window must go on meanwhile.
 constexpr size_t entriesPerTick = 16;
 constexpr int32_t secondsPerDay = 86400;
+constexpr int64_t msPerDay = int64_t{secondsPerDay} * 1000;
 // Rows of the journal the Pings window shows after a start: hours of a busy
 // band, read in a moment however long the journal has grown.
 constexpr size_t earlierRows = 2000;
@@ -113,16 +114,20 @@ void ExchangeController::followCalls() {
     changed_ = true;
 }
 
-// What the Pings window lists, taken as it comes. At its cap the list drops
-// its oldest row for each new one; what comes then is not taken.
+// What the Pings window lists, taken as it comes: the entries after the
+// last one taken, known by their ids, which grow as entries are listed. So
+// nothing is missed when the list at its cap drops its oldest for each new
+// one, or a new "Find pings" replaces rows; an earlier session's rows stand
+// before all of this session's.
 void ExchangeController::followPings() {
     PingsController& pings = main_.pings();
     const PingLog& log = pings.log();
     const ExchangeClock now = clockNow();
     if (!journalShown_) showJournal(now);
-    if (log.size() < seen_) seen_ = log.size();
-    for (size_t n = 0; seen_ < log.size() && n < entriesPerTick; ++n) {
-        const size_t entry = seen_++;
+    size_t first = log.size();
+    while (first > 0 && !log.at(first - 1).earlier() && (!taken_ || log.idAt(first - 1) > *taken_)) --first;
+    for (size_t entry = first; entry < log.size() && entry < first + entriesPerTick; ++entry) {
+        taken_ = log.idAt(entry);
         std::string heard = take(log.at(entry), now);
         if (!heard.empty()) pings.setHeard(entry, std::move(heard));
     }
@@ -138,7 +143,7 @@ void ExchangeController::showJournal(const ExchangeClock& now) {
         LogEntry e;
         e.kind = j.kind == JournalKind::Ping ? LogKind::Ping : LogKind::Decode;
         const int64_t clockMs = j.utcMs + int64_t{now.localAheadSeconds} * 1000;
-        e.clockSeconds = static_cast<double>(((clockMs % (secondsPerDay * 1000LL)) + secondsPerDay * 1000LL) % (secondsPerDay * 1000LL)) / 1000;
+        e.clockSeconds = static_cast<double>((clockMs % msPerDay + msPerDay) % msPerDay) / 1000;
         e.earlierDate = journalTime(clockMs).substr(0, 10);
         e.buffer = j.buffer;
         e.mark.bufferIndex = -1;  // no samples
@@ -150,14 +155,10 @@ void ExchangeController::showJournal(const ExchangeClock& now) {
         e.heard = j.heard;
         rows.push_back(std::move(e));
     }
-    // Below every row there is: the entries listed so far move up by as many.
-    const size_t before = main_.pings().log().size();
     main_.pings().showEarlier(std::move(rows));
-    seen_ += main_.pings().log().size() - before;
 }
 
 std::string ExchangeController::take(const LogEntry& e, const ExchangeClock& now) {
-    if (e.earlier()) return {};  // in the journal already
     const AppState& state = main_.state();
     const Settings& s = state.settings;
     JournalEntry j;

@@ -63,7 +63,7 @@ private:
     PingJournal journal_;
     CopyBoardWindow* window_;
     std::function<ExchangeClock()> clock_;
-    size_t seen_ = 0;                    // entries of the Pings list taken
+    std::optional<uint64_t> taken_;      // id of the last entry of the Pings list taken
     int32_t expectedTick_ = 0;           // AutoSendIndex as this left or last saw it
     std::optional<int64_t> tickedByHandIn_;  // the period the operator ticked a text in
     bool offered_ = false;               // the board was shown when RRR or 73 came

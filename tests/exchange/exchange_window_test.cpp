@@ -13,6 +13,7 @@
 #include "support/main_window_fixture.h"
 #include "support/simulated_pings.h"
 #include "support/startable_settings.h"
+#include "support/test_signals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,6 +214,28 @@ TEST_F(ExchangeWindowTest, PingsAndDecodesAreJournalledAsTheyAreListed) {
     EXPECT_EQ(j.back().kind, JournalKind::Decode);
     EXPECT_EQ(j.back().text, log.at(log.size() - 1).text);
     EXPECT_NEAR(static_cast<double>(j.back().utcMs), day * 1000.0 + seconds_ * 1000, 100);
+}
+
+// A "Find pings" run again on the same buffer lists its pings afresh in
+// place of the rows it listed before: they go into the journal as listed.
+TEST_F(ExchangeWindowTest, PingsListedAgainByFindPingsAreJournalledAgain) {
+    MeteorSimOptions o = strongPings(rate, 3, 10, 13);
+    o.text = "QZ7XKQZ3RTW383838 <";
+    fillBuffer(state.store.buffers[3], simulate(o));
+    window->selectBuffer(3);
+    const auto findAndTake = [&] {
+        window->pings().findInActiveBuffer();
+        ASSERT_TRUE(waitFor([&] { return !window->pings().finding(); }));
+        for (int i = 0; i < 10; ++i) exchange().onTick();
+    };
+    findAndTake();
+    const size_t found = window->pings().log().size();
+    ASSERT_GE(found, 2u);
+    EXPECT_EQ(journal().size(), found);
+    findAndTake();
+    ASSERT_EQ(window->pings().log().size(), found);
+    EXPECT_EQ(journal().size(), 2 * found);
+    EXPECT_EQ(journal().back().buffer, "03");
 }
 
 // After a start the journal's last rows stand greyed below the session's,
