@@ -92,7 +92,7 @@ void NoiseFloor::add(const float* powers, int64_t frame) {
         slotFrame_[slot] = frame;
         ++kept_;
     }
-    if (ready_ && frames_ % updateEvery_ == 0) estimate();
+    if (ready_ && frames_ % updateEvery_ == 0 && enough()) estimate();
     if (!ready_ && kept_ >= training_) firstEstimate();
 }
 
@@ -109,7 +109,7 @@ void NoiseFloor::firstEstimate() {
             break;
         }
     }
-    if (any && held_ > 0) estimate();
+    if (any && enough()) estimate();
 }
 
 void NoiseFloor::drop(size_t slot) {
@@ -126,7 +126,7 @@ bool NoiseFloor::forget(int64_t first, int64_t last) {
         drop(slot);
         any = true;
     }
-    if (any && ready_ && held_ > 0) estimate();
+    if (any && ready_ && enough()) estimate();
     return any;
 }
 

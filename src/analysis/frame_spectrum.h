@@ -53,6 +53,9 @@ public:
 
 private:
     void estimate();
+    // Frames enough for a quantile: with fewer (the frames of a long ping
+    // taken back, few since) the last estimate stands.
+    bool enough() const { return held_ >= training_ / 4; }
     void firstEstimate();
     // Takes a kept frame out of the histogram.
     void drop(size_t slot);
