@@ -180,6 +180,7 @@ void PingDetector::startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& en
     raisedRun_ = loweredRun_ = hugeRun_ = 0;
     disarmed_.clear();
     lastEnd_ = from - 1;
+    begun_ = from;
 }
 
 double PingDetector::windowMean(int64_t t, int32_t bin, const NoiseFloor& noise) const {
@@ -421,6 +422,9 @@ void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
     k.home = k.bin = bin;
     // A station heard there a while ago is back, not a meteor.
     k.steady = std::any_of(stations_.begin(), stations_.end(), [&](const Hush& h) { return std::abs(bin - h.bin) <= 2; });
+    // Heard from the noise's first frame on, it was never seen to rise: a
+    // station already on the air (a ping in progress is cut off anyway).
+    if (first <= begun_) k.steady = true;
     k.c.firstFrame = first;
     // A window's width before the ping, for the measuring of its start.
     k.c.rowsFrom = std::max({first - half_, earliest, base_});

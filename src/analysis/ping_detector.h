@@ -168,6 +168,7 @@ private:
         int64_t first, last;
     };
     std::deque<Heard> recent_;  // the last pings reported
+    int64_t begun_ = 0;  // the first frame of the noise now measured
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
     int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0;
