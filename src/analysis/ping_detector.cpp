@@ -458,7 +458,7 @@ void PingDetector::extendBack(Track& k, int64_t first, const NoiseFloor& noise) 
     for (int64_t f = first; f < k.c.firstFrame; ++f) {
         const float* r = k.c.row(f, bins_);
         for (int32_t j = std::max(k.home - toneBins, 0); j <= std::min(k.home + toneBins, bins_ - 1); ++j)
-            k.c.energy[static_cast<size_t>(j)] += (r[j] - 1) * noise.level()[static_cast<size_t>(j)];
+            k.c.energy[static_cast<size_t>(j)] += (r[j] - 1) * noise.clearLevel()[static_cast<size_t>(j)];
     }
     k.c.firstFrame = first;
 }
@@ -477,11 +477,10 @@ void PingDetector::addRow(Track& k, int64_t t, const NoiseFloor& noise) {
     const bool raised = raised_[static_cast<size_t>(t - base_)] != 0;
     for (int32_t j = 0; j < bins_; ++j) {
         const auto b = static_cast<size_t>(j);
-        const float level = noise.level()[b];
         // A frame of raised band counts as the bin's usual.
-        const double usual = level * usual_[b];
+        const double usual = noise.level()[b] * usual_[b];
         const double power = raised ? usual : p[j];
-        k.c.ratios.push_back(static_cast<float>((power - usual) / level + 1));
+        k.c.ratios.push_back(static_cast<float>((power - usual) / noise.clearLevel()[b] + 1));
         if (std::abs(j - k.home) <= toneBins) k.pendingEnergy[b] += power - usual;
     }
 }
@@ -542,6 +541,7 @@ void PingDetector::report(Track& k, NoiseFloor& noise, std::vector<PingCandidate
 
 void PingDetector::takeOutOfNoise(Track& k, NoiseFloor& noise) {
     const std::vector<float> before = noise.level();
+    const std::vector<float> clearBefore = noise.clearLevel();
     if (!noise.forget(k.c.firstFrame, k.c.lastFrame)) return;
     // The ping measured against the noise without it.
     const int64_t frames = k.c.lastFrame - k.c.firstFrame + 1;
@@ -549,7 +549,7 @@ void PingDetector::takeOutOfNoise(Track& k, NoiseFloor& noise) {
         const auto b = static_cast<size_t>(j);
         const double now = noise.level()[b];
         if (k.c.energy[b] != 0) k.c.energy[b] += static_cast<double>(frames) * (before[b] - now);
-        const auto scale = static_cast<float>(before[b] / now);
+        const auto scale = static_cast<float>(clearBefore[b] / noise.clearLevel()[b]);
         for (size_t i = b; i < k.c.ratios.size(); i += static_cast<size_t>(bins_)) k.c.ratios[i] *= scale;
     }
 }
