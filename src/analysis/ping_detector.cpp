@@ -30,6 +30,8 @@ constexpr double wideShare = 0.15;
 // last 150 ms is a new meteor on (or beside) its tone: a ping coming back
 // from a fading hole comes back no louder than it went in.
 constexpr double newPingJump = 4;
+// ... and in the tail of one that faded, at least this share of its loudest.
+constexpr double newPingShare = 0.5;
 // A ping beside one this many times louder at the same time is its flank.
 constexpr double flankRatio = 10;
 // A ping opens on the top of its lobe: its tone lies within this many bins
@@ -300,7 +302,6 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     }
     for (const int32_t bin : risen) openAt(t, bin, noise);
     // The tail of a ping that faded opens nothing until it has gone.
-    std::erase_if(disarmed_, [&](int32_t bin) { return nearHold(t, bin, noise) <= 0; });
     std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
     std::erase_if(stations_, [&](const Hush& h) { return t >= h.until; });
     int32_t bin = -1;
@@ -316,8 +317,14 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
             bin = j;
         }
     }
-    const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(),
-                                   [&](int32_t d) { return std::abs(d - bin) <= limits_.region; });
+    // ... unless a new meteor rose there, far over what the tail held and
+    // near what the ping held at its loudest: a tail back from a fade comes
+    // back weaker.
+    const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(), [&](const Faded& d) {
+        const double now = excess(t, bin, noise);
+        return std::abs(d.bin - bin) <= limits_.region &&
+               (now <= newPingJump * std::max(d.level, holdLimit(d.bin)) || now < newPingShare * d.loudest);
+    });
     if (bin >= 0 && !quiet) {
         const auto back = std::find_if(waiting_.begin(), waiting_.end(), [&](const Track& k) {
             return !k.split && std::abs(bin - k.home) <= limits_.region;
@@ -384,6 +391,7 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     }
     // Is it a station? Its level now against its level at first.
     const double level = excess(t, k.bin, noise);
+    k.loudest = std::max(k.loudest, level);
     const int64_t age = t - k.c.firstFrame;
     if (age < limits_.steady / 4) {
         k.early += level;
@@ -489,7 +497,8 @@ void PingDetector::close(Track& k) {
     if (k.steady) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
     k.c.lastFrame = std::max(k.lastAbove, k.c.firstFrame);
     k.faded = k.lastBright >= 0 && k.c.lastFrame - k.lastBright > limits_.fade;
-    if (k.faded) disarmed_.push_back(k.bin);
+    const double lately = k.levels.empty() ? 0.0 : *std::max_element(k.levels.begin(), k.levels.end());
+    if (k.faded) disarmed_.push_back({k.bin, lately, k.loudest});
     lastEnd_ = std::max(lastEnd_, k.c.lastFrame);
     lastEndBin_ = k.home;
     // A station is no meteor's ping: its bins have learnt it by now.

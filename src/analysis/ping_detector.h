@@ -93,6 +93,7 @@ private:
         double early = 0;         // its level over its first frames
         int64_t earlyFrames = 0;
         double recent = 0;        // and lately
+        double loudest = 0;       // its highest level
         bool steady = false;
         bool faded = false;
         // Its level at its tone, frame by frame, over the last `merge` frames.
@@ -155,7 +156,14 @@ private:
     // Per bin: the usual window mean and its spread (exponential averages).
     std::vector<double> usual_, swing_;
     int64_t learned_ = 0;
-    std::vector<int32_t> disarmed_;  // bins whose ping faded: nothing opens there until they fall
+    // Bins whose ping faded: nothing opens there until they fall, but a new
+    // meteor far over what the tail held lately.
+    struct Faded {
+        int32_t bin;
+        double level;    // the most it held lately
+        double loudest;  // and ever
+    };
+    std::vector<Faded> disarmed_;
     struct Hush {
         int32_t bin;
         int64_t until;
