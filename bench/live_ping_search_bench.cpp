@@ -19,8 +19,8 @@
 
 namespace {
 
-// What the README says: within 0.7 s at 22050 Hz and above, 0.9 s below.
-double lateSeconds(int32_t rate) { return rate >= 22050 ? 0.7 : 0.9; }
+// What the README says: at most 1.3 s after its end.
+constexpr double lateSeconds = 1.3;
 
 void LiveSearchWhileRecording(benchmark::State& state) {
     const auto rate = static_cast<int32_t>(state.range(0));
@@ -80,7 +80,7 @@ void LiveSearchWhileRecording(benchmark::State& state) {
     }
     std::sort(afterOwnEnd.begin(), afterOwnEnd.end());
     const auto late = std::count_if(afterOwnEnd.begin(), afterOwnEnd.end(),
-                                    [rate](double s) { return s > lateSeconds(rate); });
+                                    [](double s) { return s > lateSeconds; });
     state.counters["pings_listed"] = static_cast<double>(afterOwnEnd.size());
     state.counters["pings_true"] = static_cast<double>(truePings);
     state.counters["core_pct"] = 100 * cpu / seconds;

@@ -13,6 +13,7 @@
 #include "heard_probes.h"
 #include "process_usage.h"
 #include "sink_monitor.h"
+#include "sound_tool.h"
 
 #include "app/control_ids.h"
 #include "app/main_window.h"
@@ -77,27 +78,6 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-// pacat or parec, a process of its own so that its work is not counted.
-class SoundTool {
-public:
-    explicit SoundTool(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    }
-    ~SoundTool() { stop(); }
-    bool running() const { return pid_ > 0; }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 std::string rateArg(int32_t rate) { return "--rate=" + std::to_string(rate); }
 
@@ -305,9 +285,7 @@ void Operator::plan() {
     // A quiet player keeps the sink running, and parec hears its monitor
     // with 20 ms of latency, as an operator's monitoring would.
     then(1000, [this, rate] {
-        keepRunning_ = std::make_unique<SoundTool>(std::vector<std::string>{
-            "pacat", "--playback", "--raw", "--format=s16le", rateArg(rate), "--channels=2", "--device=radio",
-            "/dev/zero"});
+        keepRunning_ = std::make_unique<SoundTool>(quietPlayer("radio", rate));
         expect(keepRunning_->running(), "the quiet player started");
         monitor_ = std::make_unique<SinkMonitor>("radio.monitor", rate);
         expect(monitor_->failure().empty(), "parec started: " + monitor_->failure());

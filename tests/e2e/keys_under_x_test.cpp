@@ -251,7 +251,9 @@ TEST(KeysUnderX, PingsWindowFindsPingsAndARowClickedShowsItsBuffer) {
     // plays into the sink), Alt+F is "&Find pings", not the File menu.
     pressIn(*pings, {"alt+t"});
     std::this_thread::sleep_for(1s);
-    EXPECT_EQ(run({"pactl", "list", "short", "sink-inputs"}), "") << "Alt+T in the Pings window started Tune";
+    // The program's idle output stream stays open, corked: none may be playing.
+    const std::string inputs = run({"pactl", "list", "sink-inputs"});
+    EXPECT_EQ(inputs.find("Corked: no"), std::string::npos) << "Alt+T in the Pings window started Tune:\n" << inputs;
     pressIn(*pings, {"alt+f"});
     const std::optional<std::string> counted = titled(*pings, [](const std::string& t) {
         const size_t at = t.find('(');

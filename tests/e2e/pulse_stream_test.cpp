@@ -3,13 +3,11 @@
 // that is at once, and a server that does not answer reported, not waited
 // for without end.
 #include "private_sound_server.h"
+#include "sound_tool.h"
 #include "sound/pulse_stream.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +16,6 @@
 #include <functional>
 #include <thread>
 
-extern char** environ;
 
 namespace {
 
@@ -119,26 +116,6 @@ TEST_F(PulseStreamTest, ServersThatAreGoneOrFrozenAreReported) {
     EXPECT_EQ(openOn(stream, false, calls), "") << "a connection that broke is made anew";
 }
 
-// Another program playing silence into the sink as paplay does, asking for
-// no particular latency.
-class QuietPlayer {
-public:
-    QuietPlayer() {
-        char* argv[] = {const_cast<char*>("pacat"), const_cast<char*>("--playback"), const_cast<char*>("--raw"),
-                        const_cast<char*>("/dev/zero"), nullptr};
-        if (posix_spawnp(&pid_, "pacat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    }
-    ~QuietPlayer() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool running() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
-
 // A null sink that may take back what it rendered (PulseAudio's default)
 // renders as far ahead as its streams' latencies allow: two seconds for a
 // player that asks for none. A stream that only then joins waits behind
@@ -150,7 +127,7 @@ TEST_F(PulseStreamTest, AStoppedOutputStaysAndIsTakenAtOnceWhenStartedAgain) {
     PrivateSoundServer server(dir / "server");
     ASSERT_TRUE(server.start()) << "pulseaudio did not start";
     const SoundServerVariable variable(server.address());
-    QuietPlayer player;
+    SoundTool player(quietPlayer("radio", 44100));
     ASSERT_TRUE(player.running());
     std::this_thread::sleep_for(1s);
 

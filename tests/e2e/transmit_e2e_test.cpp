@@ -4,6 +4,7 @@
 // turns by their clocks.
 #include "app/main_window.h"
 #include "sink_monitor.h"
+#include "sound_tool.h"
 #include "app/settings_file.h"
 #include "buffers/wav_file.h"
 #include "sound/rtaudio_backend.h"
@@ -240,12 +241,20 @@ TEST(TransmitEndToEnd, SendPutsExactlyTheKeyersSamplesOnTheTransmitChannel) {
 }
 
 // Every Send, Tune and Play is heard at the sink soon after its click, twenty
-// times each. The bound is generous, for a loaded machine (the power
-// benchmark holds the tight one); a start held for a second fails it.
+// times each (TXPort none: no TX delay): as a rule within 50 ms, and none
+// later than 150 ms, as a machine starved of its cores delays any thread by
+// tens of ms (the power benchmark holds every click to 50 ms). A sound counts
+// as heard when the monitor's read holding it arrives, so the monitor's
+// latency counts too. As on an operator's desktop, another program keeps
+// the sink running, asking for no latency. (Why a stream that joined such a
+// sink was heard a second late is shown on the stream itself.)
 TEST(TransmitEndToEnd, EverySendTuneAndPlayIsHeardSoonAfterItsClick) {
     if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "needs the private sound server of scripts/test.sh";
     constexpr int32_t rate = 22050;
-    constexpr double boundMs = 600;
+    constexpr double medianBoundMs = 50;
+    constexpr double boundMs = 150;
+    const SoundTool player(quietPlayer("radio", rate));
+    ASSERT_TRUE(player.running());
     Station station([&](Settings& s) {
         s.SampleRate = rate;
         s.TX[0] = "QZ7XK <";
@@ -289,6 +298,7 @@ TEST(TransmitEndToEnd, EverySendTuneAndPlayIsHeardSoonAfterItsClick) {
         std::sort(heardMs.begin(), heardMs.end());
         std::printf("[ figures  ] %s, click to heard at the sink: median %.1f ms, most %.1f ms\n", c.name,
                     heardMs[heardMs.size() / 2], heardMs.back());
+        EXPECT_LT(heardMs[heardMs.size() / 2], medianBoundMs) << c.name;
         EXPECT_LT(heardMs.back(), boundMs) << c.name;
     }
     for (const auto& m : station.prompts.messages) ADD_FAILURE() << m.text << ": " << m.detail;
