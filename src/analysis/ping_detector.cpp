@@ -60,9 +60,13 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     // speeds.
     l.fade = std::max<int64_t>(g.framesIn(0.1), 2 * g.smoothHalf + 1);
     // A fading hole of two paths of the trail lasts tens of milliseconds, in
-    // a ping's weaker tail more. (Longer than what the ping decoder reads
-    // after a ping's end: a ping is read the same however the stream came.)
-    l.merge = g.framesIn(0.15);
+    // a ping's weaker tail more: at a few beats a second, most of a beat.
+    // (Longer than what the ping decoder reads after a ping's end: a ping is
+    // read the same however the stream came.)
+    l.merge = g.framesIn(0.25);
+    // A new meteor on a ping's tone is told from what the ping held over
+    // this long.
+    l.recent = g.framesIn(0.15);
     // Meteor trails that last longer are rare and fade as they go.
     l.steady = g.framesIn(4.0);
     l.memory = g.framesIn(2.0);
@@ -381,7 +385,7 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     if (std::abs(k.bin - k.home) >= toneBins) k.home = k.bin;
     noteBrightness(k, t);
     k.levels.push_back(excess(t, k.bin, noise));
-    if (k.levels.size() > static_cast<size_t>(limits_.merge)) k.levels.pop_front();
+    if (k.levels.size() > static_cast<size_t>(limits_.recent)) k.levels.pop_front();
     if (nearHold(t, k.bin, noise) > 0) {
         k.lastAbove = t;
         for (int32_t j = 0; j < bins_; ++j) {
@@ -406,11 +410,16 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
 
 bool PingDetector::newPingOn(const Track& k, int64_t t) const {
     // Not its own rise, and lately heard for long enough to tell.
-    const auto span = static_cast<size_t>(limits_.merge);
-    if (k.steady || k.levels.size() < span || t - k.c.firstFrame < 2 * limits_.merge) return false;
-    double before = 0;
-    for (size_t i = 0; i + static_cast<size_t>(2 * half_ + 1) < k.levels.size(); ++i) before = std::max(before, k.levels[i]);
-    return k.levels.back() > newPingJump * std::max(before, holdLimit(k.bin));
+    const auto span = static_cast<size_t>(limits_.recent);
+    if (k.steady || k.levels.size() < span || t - k.c.firstFrame < 2 * limits_.recent) return false;
+    // Every level before the last window under this (most frames of a ping
+    // fail on the first one looked at).
+    const double under = k.levels.back() / newPingJump;
+    if (under <= holdLimit(k.bin)) return false;
+    for (size_t i = 0; i + static_cast<size_t>(2 * half_ + 1) < k.levels.size(); ++i) {
+        if (k.levels[i] >= under) return false;
+    }
+    return true;
 }
 
 bool PingDetector::ends(const Track& k, int64_t t) const {

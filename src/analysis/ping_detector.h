@@ -41,6 +41,7 @@ struct DetectorLimits {
     double bright = 1;     // power over noise less 1 of a frame at 0 dB
     int64_t fade = 1;      // frames without a fifth of a window bright that end a ping
     int64_t merge = 1;     // frames after its end in which the same tone going on again is the same ping
+    int64_t recent = 1;    // frames of a ping's level that a new meteor on its tone rises far over
     int64_t steady = 1;    // frames at one level after which a signal is no meteor's
     int64_t memory = 1;    // frames a bin's usual is measured over
     int64_t step = 1;      // frames of the whole band raised (or lowered) that make a new noise
@@ -96,7 +97,7 @@ private:
         double loudest = 0;       // its highest level
         bool steady = false;
         bool faded = false;
-        // Its level at its tone, frame by frame, over the last `merge` frames.
+        // Its level at its tone, frame by frame, over the last `recent` frames.
         std::deque<double> levels;
         bool split = false;  // a new meteor on its tone ended it: listed at once
     };

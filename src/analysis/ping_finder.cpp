@@ -11,6 +11,9 @@ namespace {
 constexpr double shortestPingSeconds = 0.02;
 // Longer than any meteor trail.
 constexpr double longestPingSeconds = 20;
+// What is read of a tail heard on after the measured end, at most: the
+// decoder's time goes with the length it reads.
+constexpr double heardTailSeconds = 0.15;
 // Input samples handed down the chain at a time: keeps the scratch small.
 constexpr size_t piece = 1 << 15;
 
@@ -96,7 +99,9 @@ std::optional<Ping> PingFinder::toPing(const PingCandidate& c, std::span<const i
     p.end = static_cast<int32_t>((origin + p.streamEnd) % loopLength_);
     // The detector's end reaches over a fading hole in the tail that the
     // measured end stops before: what is read reaches it too.
-    const auto heardTo = std::clamp<int64_t>(std::llround(g_.frameCentre(c.lastFrame) + halfFrame), p.streamEnd, taken);
+    const auto tail = static_cast<int64_t>(heardTailSeconds * search_.sampleRate);
+    const auto heardTo = std::clamp<int64_t>(std::llround(g_.frameCentre(c.lastFrame) + halfFrame), p.streamEnd,
+                                             std::min(taken, p.streamEnd + tail));
     decode(loop, p, heardTo);
     return p;
 }

@@ -236,8 +236,8 @@ TEST(PingFinder, RecordingRoundTheLoopReportsEachPingOnceInLoopIndices) {
         for (int32_t i = 0; i < n; ++i) loop[static_cast<size_t>((at + i) % loopLength)] = f.samples[done + static_cast<size_t>(i)];
         const int32_t to = (at + n) % loopLength;
         for (Ping& p : finder.feed(loop, at, to)) {
-            // Reported within half a second of its end.
-            EXPECT_LE(finder.consumed() - p.streamEnd, 22050 / 2);
+            // Reported within six tenths of a second of its end.
+            EXPECT_LE(finder.consumed() - p.streamEnd, 22050 * 6 / 10);
             live.push_back(std::move(p));
         }
         at = to;
