@@ -306,6 +306,7 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     }
     for (const int32_t bin : risen) openAt(t, bin, noise);
     // The tail of a ping that faded opens nothing until it has gone.
+    std::erase_if(disarmed_, [&](const Faded& d) { return nearHold(t, d.bin, noise) <= 0; });
     std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
     std::erase_if(stations_, [&](const Hush& h) { return t >= h.until; });
     int32_t bin = -1;
