@@ -308,6 +308,12 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     // The tail of a ping that faded opens nothing until it has gone.
     std::erase_if(disarmed_, [&](const Faded& d) { return nearHold(t, d.bin, noise) <= 0; });
     std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
+    // A station whose bin still holds it, far over the noise, as its usual
+    // is still there.
+    for (Hush& h : stations_) {
+        const auto b = static_cast<size_t>(h.bin);
+        if (usual_[b] * noise.level()[b] > limits_.open * noise.clearLevel()[b]) h.until = std::max(h.until, t + limits_.memory);
+    }
     std::erase_if(stations_, [&](const Hush& h) { return t >= h.until; });
     int32_t bin = -1;
     double best = 0;
@@ -504,7 +510,11 @@ void PingDetector::addRow(Track& k, int64_t t, const NoiseFloor& noise) {
 }
 
 void PingDetector::close(Track& k) {
-    if (k.steady) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
+    if (k.steady) {
+        const auto known = std::find_if(stations_.begin(), stations_.end(), [&](const Hush& h) { return h.bin == k.bin; });
+        if (known == stations_.end()) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
+        else known->until = std::max(known->until, k.lastAbove + limits_.memory);
+    }
     k.c.lastFrame = std::max(k.lastAbove, k.c.firstFrame);
     k.faded = k.lastBright >= 0 && k.c.lastFrame - k.lastBright > limits_.fade;
     const double lately = k.levels.empty() ? 0.0 : *std::max_element(k.levels.begin(), k.levels.end());
