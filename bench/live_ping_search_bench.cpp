@@ -19,8 +19,8 @@
 
 namespace {
 
-// What the README says: at most 1.3 s after its end.
-constexpr double lateSeconds = 1.3;
+// What the README says: at most 1.4 s after its end.
+constexpr double lateSeconds = 1.4;
 
 void LiveSearchWhileRecording(benchmark::State& state) {
     const auto rate = static_cast<int32_t>(state.range(0));

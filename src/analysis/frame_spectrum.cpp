@@ -42,6 +42,8 @@ constexpr double quantile = 0.3;
 const double quantileOfMean = -std::log(1 - quantile);
 // Noise alone passes six times its mean in one frame of 400 per bin.
 constexpr float farAbove = 6;
+// A bin's level this far over the band's median is a station's, not the noise.
+constexpr float stationRaise = 1.25f;
 
 // Buckets of an eighth of an octave: a float's exponent and the top three
 // bits of its mantissa, from 2^-20 to 2^44.
@@ -72,6 +74,7 @@ NoiseFloor::NoiseFloor(const SearchGeometry& g, int32_t bins) : bins_(bins) {
     slotFrame_.assign(static_cast<size_t>(keep_), -1);
     counts_.assign(static_cast<size_t>(buckets) * static_cast<size_t>(bins_), 0);
     level_.assign(static_cast<size_t>(bins_), 0.0f);
+    clear_ = level_;
     // Rounding to 8 bits leaves noise of 1/12 per input sample, 1/12 per
     // `decimation` in the kept band and frameLength times that in a frame.
     floor_ = static_cast<float>(g.frameLength / (12.0 * g.decimation) / 100);
@@ -92,7 +95,7 @@ void NoiseFloor::add(const float* powers, int64_t frame) {
         slotFrame_[slot] = frame;
         ++kept_;
     }
-    if (ready_ && frames_ % updateEvery_ == 0) estimate();
+    if (ready_ && frames_ % updateEvery_ == 0 && enough()) estimate();
     if (!ready_ && kept_ >= training_) firstEstimate();
 }
 
@@ -109,7 +112,7 @@ void NoiseFloor::firstEstimate() {
             break;
         }
     }
-    if (any && held_ > 0) estimate();
+    if (any && enough()) estimate();
 }
 
 void NoiseFloor::drop(size_t slot) {
@@ -126,7 +129,7 @@ bool NoiseFloor::forget(int64_t first, int64_t last) {
         drop(slot);
         any = true;
     }
-    if (any && ready_ && held_ > 0) estimate();
+    if (any && ready_ && enough()) estimate();
     return any;
 }
 
@@ -155,5 +158,10 @@ void NoiseFloor::estimate() {
         const double value = bucketEdge(b) + within * (bucketEdge(b + 1) - bucketEdge(b));
         level_[static_cast<size_t>(j)] = std::max(floor_, static_cast<float>(value / quantileOfMean));
     }
+    sorted_ = level_;
+    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(sorted_.size() / 2);
+    std::nth_element(sorted_.begin(), middle, sorted_.end());
+    clear_.resize(level_.size());
+    for (size_t j = 0; j < level_.size(); ++j) clear_[j] = level_[j] > stationRaise * *middle ? *middle : level_[j];
     ready_ = true;
 }

@@ -50,9 +50,16 @@ public:
 
     bool ready() const { return ready_; }
     const std::vector<float>& level() const { return level_; }
+    // Each bin's level, but the band's median where it stands over a quarter
+    // above that: a station's keying fills its bins' quieter frames, and a
+    // ping beside it is measured against the noise, not against the station.
+    const std::vector<float>& clearLevel() const { return clear_; }
 
 private:
     void estimate();
+    // Frames enough for a quantile: with fewer (the frames of a long ping
+    // taken back, few since) the last estimate stands.
+    bool enough() const { return held_ >= training_ / 4; }
     void firstEstimate();
     // Takes a kept frame out of the histogram.
     void drop(size_t slot);
@@ -69,6 +76,8 @@ private:
     std::vector<uint16_t> ring_;    // keep_ rows of bins_ bucket numbers
     std::vector<uint32_t> counts_;  // per bin, frames in each bucket
     std::vector<float> level_;
+    std::vector<float> clear_;
+    std::vector<float> sorted_;
     bool ready_ = false;
     float floor_;  // below the noise of 8-bit samples; keeps digital silence finite
 };

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr float never = -std::numeric_limits<float>::infinity();
+// The weight of punctuation other than "/" against a letter.
+constexpr float rarePunctuation = 0.05f;
 
 // Slots of space after a letter that the trellis tells apart: three end a
 // letter, six a word (the program's own keyer leaves six, most others
@@ -30,18 +32,28 @@ struct Letter {
         bool dash;
     };
     std::vector<End> ends;
+    float prior = 0;  // natural log
 };
 
 struct Table {
     std::vector<Letter> letters;
-    float prior = 0;  // of each letter
 };
+
+// How often a letter comes, against a letter or digit: a meteor-scatter
+// exchange is calls, reports and R's; "/" comes in calls, the rest of the
+// punctuation hardly ever.
+float weightOf(char letter) {
+    if ((letter >= 'A' && letter <= 'Z') || (letter >= '0' && letter <= '9')) return 1;
+    return letter == '/' ? 0.25f : rarePunctuation;
+}
 
 const Table& table() {
     static const Table t = [] {
         Table t;
+        float total = 0;
+        for (const MorseLetter& m : morseLetters()) total += weightOf(m.letter);
         for (const MorseLetter& m : morseLetters()) {
-            Letter l{m.letter, m.elements.data(), 0, {}};
+            Letter l{m.letter, m.elements.data(), 0, {}, std::log(weightOf(m.letter) / total)};
             for (size_t i = 0; i < m.elements.size(); ++i) {
                 if (i > 0) ++l.length;
                 l.length += m.elements[i] == '-' ? 3 : 1;
@@ -49,7 +61,6 @@ const Table& table() {
             }
             t.letters.push_back(std::move(l));
         }
-        t.prior = -std::log(static_cast<float>(t.letters.size()));
         return t;
     }();
     return t;
@@ -85,9 +96,8 @@ GapRows gapsFrom(const SlotEvidence& e) {
         float start = never;
         for (const Letter& l : t.letters) {
             const int32_t end = k + 1 + l.length;
-            start = std::max(start, lettersEvidence(e, l, k + 1, slots - 1) + ahead(end, 0));
+            start = std::max(start, l.prior + lettersEvidence(e, l, k + 1, slots - 1) + ahead(end, 0));
         }
-        start += t.prior;
         for (int g = 0; g < gapStates; ++g) {
             const float stay = at(rows, k + 1, std::min(g + 1, gapStates - 1));
             rows[static_cast<size_t>(k) * gapStates + static_cast<size_t>(g)] = std::max(stay, startCost[g] + start);
@@ -116,10 +126,10 @@ void setMargins(TrellisPath& path, const SlotEvidence& e, const GapRows& gapsAft
             none = std::max(none, at(gapsAfter, s - 1, g) + ahead(s, std::min(g + 1, gapStates - 1)));
         }
         float other = none;
-        // A path may begin with a letter at the first slot without its prior.
-        const float prior = s == 0 ? 0.0f : t.prior;
         for (const Letter& j : t.letters) {
             if (j.letter == l.letter) continue;
+            // A path may begin with a letter at the first slot without its prior.
+            const float prior = s == 0 ? 0.0f : j.prior;
             other = std::max(other, into + prior + lettersEvidence(e, j, s, slots - 1) + ahead(s + j.length, 0));
         }
         l.margin = best - other;
@@ -158,7 +168,8 @@ TrellisPath likeliestLetters(const SlotEvidence& evidence, bool margins) {
     // Where a letter beginning at `first` stands at slot `last`: cut letters
     // (begun before the first slot) start from nothing.
     const auto letterAt = [&](const Letter& l, int32_t first, int32_t last) {
-        return (first < 0 ? 0.0f : start[static_cast<size_t>(first)]) + lettersEvidence(evidence, l, first, last);
+        return (first < 0 ? 0.0f : start[static_cast<size_t>(first)] + (first > 0 ? l.prior : 0.0f)) +
+               lettersEvidence(evidence, l, first, last);
     };
     for (int32_t k = 0; k < slots; ++k) {
         const auto kk = static_cast<size_t>(k);
@@ -188,7 +199,7 @@ TrellisPath likeliestLetters(const SlotEvidence& evidence, bool margins) {
                 from[kk] = static_cast<int8_t>(g);
             }
         }
-        if (k + 1 < slots) start[kk + 1] = into + t.prior;
+        if (k + 1 < slots) start[kk + 1] = into;
     }
 
     // The likeliest end: in a gap, or inside (or at the end of) a letter.

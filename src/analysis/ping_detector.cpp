@@ -30,6 +30,8 @@ constexpr double wideShare = 0.15;
 // last 150 ms is a new meteor on (or beside) its tone: a ping coming back
 // from a fading hole comes back no louder than it went in.
 constexpr double newPingJump = 4;
+// ... and in the tail of one that faded, at least this share of its loudest.
+constexpr double newPingShare = 0.5;
 // A ping beside one this many times louder at the same time is its flank.
 constexpr double flankRatio = 10;
 // A ping opens on the top of its lobe: its tone lies within this many bins
@@ -58,9 +60,13 @@ DetectorLimits detectorLimits(const SearchGeometry& g, int64_t longestFrames) {
     // speeds.
     l.fade = std::max<int64_t>(g.framesIn(0.1), 2 * g.smoothHalf + 1);
     // A fading hole of two paths of the trail lasts tens of milliseconds, in
-    // a ping's weaker tail more. (Longer than what the ping decoder reads
-    // after a ping's end: a ping is read the same however the stream came.)
-    l.merge = g.framesIn(0.15);
+    // a ping's weaker tail more: at a few beats a second, most of a beat.
+    // (Longer than what the ping decoder reads after a ping's end: a ping is
+    // read the same however the stream came.)
+    l.merge = g.framesIn(0.25);
+    // A new meteor on a ping's tone is told from what the ping held over
+    // this long.
+    l.recent = g.framesIn(0.15);
     // Meteor trails that last longer are rare and fade as they go.
     l.steady = g.framesIn(4.0);
     l.memory = g.framesIn(2.0);
@@ -180,6 +186,7 @@ void PingDetector::startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& en
     raisedRun_ = loweredRun_ = hugeRun_ = 0;
     disarmed_.clear();
     lastEnd_ = from - 1;
+    begun_ = from;
 }
 
 double PingDetector::windowMean(int64_t t, int32_t bin, const NoiseFloor& noise) const {
@@ -299,8 +306,14 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     }
     for (const int32_t bin : risen) openAt(t, bin, noise);
     // The tail of a ping that faded opens nothing until it has gone.
-    std::erase_if(disarmed_, [&](int32_t bin) { return nearHold(t, bin, noise) <= 0; });
+    std::erase_if(disarmed_, [&](const Faded& d) { return nearHold(t, d.bin, noise) <= 0; });
     std::erase_if(hushed_, [&](const Hush& h) { return t >= h.until; });
+    // A station whose bin still holds it, far over the noise, as its usual
+    // is still there.
+    for (Hush& h : stations_) {
+        const auto b = static_cast<size_t>(h.bin);
+        if (usual_[b] * noise.level()[b] > limits_.open * noise.clearLevel()[b]) h.until = std::max(h.until, t + limits_.memory);
+    }
     std::erase_if(stations_, [&](const Hush& h) { return t >= h.until; });
     int32_t bin = -1;
     double best = 0;
@@ -315,8 +328,14 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
             bin = j;
         }
     }
-    const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(),
-                                   [&](int32_t d) { return std::abs(d - bin) <= limits_.region; });
+    // ... unless a new meteor rose there, far over what the tail held and
+    // near what the ping held at its loudest: a tail back from a fade comes
+    // back weaker.
+    const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(), [&](const Faded& d) {
+        const double now = excess(t, bin, noise);
+        return std::abs(d.bin - bin) <= limits_.region &&
+               (now <= newPingJump * std::max(d.level, holdLimit(d.bin)) || now < newPingShare * d.loudest);
+    });
     if (bin >= 0 && !quiet) {
         const auto back = std::find_if(waiting_.begin(), waiting_.end(), [&](const Track& k) {
             return !k.split && std::abs(bin - k.home) <= limits_.region;
@@ -373,7 +392,7 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     if (std::abs(k.bin - k.home) >= toneBins) k.home = k.bin;
     noteBrightness(k, t);
     k.levels.push_back(excess(t, k.bin, noise));
-    if (k.levels.size() > static_cast<size_t>(limits_.merge)) k.levels.pop_front();
+    if (k.levels.size() > static_cast<size_t>(limits_.recent)) k.levels.pop_front();
     if (nearHold(t, k.bin, noise) > 0) {
         k.lastAbove = t;
         for (int32_t j = 0; j < bins_; ++j) {
@@ -383,6 +402,7 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
     }
     // Is it a station? Its level now against its level at first.
     const double level = excess(t, k.bin, noise);
+    k.loudest = std::max(k.loudest, level);
     const int64_t age = t - k.c.firstFrame;
     if (age < limits_.steady / 4) {
         k.early += level;
@@ -397,11 +417,16 @@ void PingDetector::follow(Track& k, int64_t t, const NoiseFloor& noise) {
 
 bool PingDetector::newPingOn(const Track& k, int64_t t) const {
     // Not its own rise, and lately heard for long enough to tell.
-    const auto span = static_cast<size_t>(limits_.merge);
-    if (k.steady || k.levels.size() < span || t - k.c.firstFrame < 2 * limits_.merge) return false;
-    double before = 0;
-    for (size_t i = 0; i + static_cast<size_t>(2 * half_ + 1) < k.levels.size(); ++i) before = std::max(before, k.levels[i]);
-    return k.levels.back() > newPingJump * std::max(before, holdLimit(k.bin));
+    const auto span = static_cast<size_t>(limits_.recent);
+    if (k.steady || k.levels.size() < span || t - k.c.firstFrame < 2 * limits_.recent) return false;
+    // Every level before the last window under this (most frames of a ping
+    // fail on the first one looked at).
+    const double under = k.levels.back() / newPingJump;
+    if (under <= holdLimit(k.bin)) return false;
+    for (size_t i = 0; i + static_cast<size_t>(2 * half_ + 1) < k.levels.size(); ++i) {
+        if (k.levels[i] >= under) return false;
+    }
+    return true;
 }
 
 bool PingDetector::ends(const Track& k, int64_t t) const {
@@ -421,6 +446,9 @@ void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
     k.home = k.bin = bin;
     // A station heard there a while ago is back, not a meteor.
     k.steady = std::any_of(stations_.begin(), stations_.end(), [&](const Hush& h) { return std::abs(bin - h.bin) <= 2; });
+    // Heard from the noise's first frame on, it was never seen to rise: a
+    // station already on the air (a ping in progress is cut off anyway).
+    if (first <= begun_) k.steady = true;
     k.c.firstFrame = first;
     // A window's width before the ping, for the measuring of its start.
     k.c.rowsFrom = std::max({first - half_, earliest, base_});
@@ -454,7 +482,7 @@ void PingDetector::extendBack(Track& k, int64_t first, const NoiseFloor& noise) 
     for (int64_t f = first; f < k.c.firstFrame; ++f) {
         const float* r = k.c.row(f, bins_);
         for (int32_t j = std::max(k.home - toneBins, 0); j <= std::min(k.home + toneBins, bins_ - 1); ++j)
-            k.c.energy[static_cast<size_t>(j)] += (r[j] - 1) * noise.level()[static_cast<size_t>(j)];
+            k.c.energy[static_cast<size_t>(j)] += (r[j] - 1) * noise.clearLevel()[static_cast<size_t>(j)];
     }
     k.c.firstFrame = first;
 }
@@ -473,20 +501,24 @@ void PingDetector::addRow(Track& k, int64_t t, const NoiseFloor& noise) {
     const bool raised = raised_[static_cast<size_t>(t - base_)] != 0;
     for (int32_t j = 0; j < bins_; ++j) {
         const auto b = static_cast<size_t>(j);
-        const float level = noise.level()[b];
         // A frame of raised band counts as the bin's usual.
-        const double usual = level * usual_[b];
+        const double usual = noise.level()[b] * usual_[b];
         const double power = raised ? usual : p[j];
-        k.c.ratios.push_back(static_cast<float>((power - usual) / level + 1));
+        k.c.ratios.push_back(static_cast<float>((power - usual) / noise.clearLevel()[b] + 1));
         if (std::abs(j - k.home) <= toneBins) k.pendingEnergy[b] += power - usual;
     }
 }
 
 void PingDetector::close(Track& k) {
-    if (k.steady) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
+    if (k.steady) {
+        const auto known = std::find_if(stations_.begin(), stations_.end(), [&](const Hush& h) { return h.bin == k.bin; });
+        if (known == stations_.end()) stations_.push_back({k.bin, k.lastAbove + limits_.memory});
+        else known->until = std::max(known->until, k.lastAbove + limits_.memory);
+    }
     k.c.lastFrame = std::max(k.lastAbove, k.c.firstFrame);
     k.faded = k.lastBright >= 0 && k.c.lastFrame - k.lastBright > limits_.fade;
-    if (k.faded) disarmed_.push_back(k.bin);
+    const double lately = k.levels.empty() ? 0.0 : *std::max_element(k.levels.begin(), k.levels.end());
+    if (k.faded) disarmed_.push_back({k.bin, lately, k.loudest});
     lastEnd_ = std::max(lastEnd_, k.c.lastFrame);
     lastEndBin_ = k.home;
     // A station is no meteor's ping: its bins have learnt it by now.
@@ -538,6 +570,7 @@ void PingDetector::report(Track& k, NoiseFloor& noise, std::vector<PingCandidate
 
 void PingDetector::takeOutOfNoise(Track& k, NoiseFloor& noise) {
     const std::vector<float> before = noise.level();
+    const std::vector<float> clearBefore = noise.clearLevel();
     if (!noise.forget(k.c.firstFrame, k.c.lastFrame)) return;
     // The ping measured against the noise without it.
     const int64_t frames = k.c.lastFrame - k.c.firstFrame + 1;
@@ -545,7 +578,7 @@ void PingDetector::takeOutOfNoise(Track& k, NoiseFloor& noise) {
         const auto b = static_cast<size_t>(j);
         const double now = noise.level()[b];
         if (k.c.energy[b] != 0) k.c.energy[b] += static_cast<double>(frames) * (before[b] - now);
-        const auto scale = static_cast<float>(before[b] / now);
+        const auto scale = static_cast<float>(clearBefore[b] / noise.clearLevel()[b]);
         for (size_t i = b; i < k.c.ratios.size(); i += static_cast<size_t>(bins_)) k.c.ratios[i] *= scale;
     }
 }

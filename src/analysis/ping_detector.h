@@ -41,6 +41,7 @@ struct DetectorLimits {
     double bright = 1;     // power over noise less 1 of a frame at 0 dB
     int64_t fade = 1;      // frames without a fifth of a window bright that end a ping
     int64_t merge = 1;     // frames after its end in which the same tone going on again is the same ping
+    int64_t recent = 1;    // frames of a ping's level that a new meteor on its tone rises far over
     int64_t steady = 1;    // frames at one level after which a signal is no meteor's
     int64_t memory = 1;    // frames a bin's usual is measured over
     int64_t step = 1;      // frames of the whole band raised (or lowered) that make a new noise
@@ -93,9 +94,10 @@ private:
         double early = 0;         // its level over its first frames
         int64_t earlyFrames = 0;
         double recent = 0;        // and lately
+        double loudest = 0;       // its highest level
         bool steady = false;
         bool faded = false;
-        // Its level at its tone, frame by frame, over the last `merge` frames.
+        // Its level at its tone, frame by frame, over the last `recent` frames.
         std::deque<double> levels;
         bool split = false;  // a new meteor on its tone ended it: listed at once
     };
@@ -155,7 +157,14 @@ private:
     // Per bin: the usual window mean and its spread (exponential averages).
     std::vector<double> usual_, swing_;
     int64_t learned_ = 0;
-    std::vector<int32_t> disarmed_;  // bins whose ping faded: nothing opens there until they fall
+    // Bins whose ping faded: nothing opens there until they fall, but a new
+    // meteor far over what the tail held lately.
+    struct Faded {
+        int32_t bin;
+        double level;    // the most it held lately
+        double loudest;  // and ever
+    };
+    std::vector<Faded> disarmed_;
     struct Hush {
         int32_t bin;
         int64_t until;
@@ -168,6 +177,7 @@ private:
         int64_t first, last;
     };
     std::deque<Heard> recent_;  // the last pings reported
+    int64_t begun_ = 0;  // the first frame of the noise now measured
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
     int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0;

@@ -11,6 +11,9 @@ namespace {
 constexpr double shortestPingSeconds = 0.02;
 // Longer than any meteor trail.
 constexpr double longestPingSeconds = 20;
+// What is read of a tail heard on after the measured end, at most: the
+// decoder's time goes with the length it reads.
+constexpr double heardTailSeconds = 0.15;
 // Input samples handed down the chain at a time: keeps the scratch small.
 constexpr size_t piece = 1 << 15;
 
@@ -94,18 +97,23 @@ std::optional<Ping> PingFinder::toPing(const PingCandidate& c, std::span<const i
     const int32_t origin = origin_.value_or(0);
     p.start = static_cast<int32_t>((origin + p.streamStart) % loopLength_);
     p.end = static_cast<int32_t>((origin + p.streamEnd) % loopLength_);
-    decode(loop, p);
+    // The detector's end reaches over a fading hole in the tail that the
+    // measured end stops before: what is read reaches it too.
+    const auto tail = static_cast<int64_t>(heardTailSeconds * search_.sampleRate);
+    const auto heardTo = std::clamp<int64_t>(std::llround(g_.frameCentre(c.lastFrame) + halfFrame), p.streamEnd,
+                                             std::min(taken, p.streamEnd + tail));
+    decode(loop, p, heardTo);
     return p;
 }
 
-void PingFinder::decode(std::span<const int8_t> loop, Ping& p) const {
+void PingFinder::decode(std::span<const int8_t> loop, Ping& p, int64_t heardTo) const {
     // With the noise before it and its tail after it, as far as the loop
     // holds them, all in one piece even where the ping runs round its end.
     const int64_t taken = band_.consumed();
     const auto before = static_cast<int64_t>(pingReadBeforeSeconds * search_.sampleRate);
     const auto after = static_cast<int64_t>(pingReadAfterSeconds * search_.sampleRate);
     const int64_t from = std::max({p.streamStart - before, taken - loopLength_, int64_t{0}});
-    const int64_t to = std::min(p.streamEnd + after, taken);
+    const int64_t to = std::min(heardTo + after, taken);
     const int32_t origin = origin_.value_or(0);
     std::vector<int8_t> stretch(static_cast<size_t>(std::max<int64_t>(to - from, 0)));
     for (size_t i = 0; i < stretch.size(); ++i)

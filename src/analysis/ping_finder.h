@@ -61,7 +61,8 @@ private:
     void take(std::span<const int8_t> piece, std::vector<PingCandidate>& ended);
     std::vector<Ping> report(std::span<const int8_t> loop, const std::vector<PingCandidate>& ended) const;
     std::optional<Ping> toPing(const PingCandidate& c, std::span<const int8_t> loop) const;
-    void decode(std::span<const int8_t> loop, Ping& p) const;
+    // Reads the ping's text from its start to `heardTo`.
+    void decode(std::span<const int8_t> loop, Ping& p, int64_t heardTo) const;
 
     PingSearch search_;
     SearchGeometry g_;

@@ -81,9 +81,9 @@ const Reported* nearest(const std::vector<Reported>& found, const SimulatedPing&
 }  // namespace
 
 // Through a ten-second loop that the recording runs round four times. A
-// ping is listed once 150 ms passed without its tone coming back (a fading
+// ping is listed once 250 ms passed without its tone coming back (a fading
 // hole), and the capture hands over blocks of a fifth of a second.
-TEST(LivePingSearch, PingsComeWithinSixTenthsOfASecondOfTheirEndAtTheTimeTheyWereHeard) {
+TEST(LivePingSearch, PingsComeWithinThreeQuartersOfASecondOfTheirEndAtTheTimeTheyWereHeard) {
     const MeteorSimOptions o = strongPings(rate, 8, 40, 21);
     std::vector<SimulatedPing> truth;
     Recording r(simulate(o, &truth), 10 * rate);
@@ -98,7 +98,7 @@ TEST(LivePingSearch, PingsComeWithinSixTenthsOfASecondOfTheirEndAtTheTimeTheyWer
         EXPECT_NEAR(static_cast<double>(p.streamStart - t.start) / rate, 0, 0.03) << t.start;
         const double heard = static_cast<double>(t.start) / rate;
         EXPECT_NEAR(found->live.clockSeconds, noon + heard, 0.1) << t.start;
-        EXPECT_LE(found->at - static_cast<double>(t.end) / rate, 0.6) << t.start;
+        EXPECT_LE(found->at - static_cast<double>(t.end) / rate, 0.75) << t.start;
         // Its place in the loop, where the list finds it again.
         EXPECT_EQ(p.start, p.streamStart % (10 * rate));
     }

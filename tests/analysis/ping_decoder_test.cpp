@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -276,8 +277,10 @@ TEST(MorseTrellis, ClearSlotsGiveTheirLettersAndWords) {
     EXPECT_EQ(lettersOf(path), "QZ3RTW QZ7XK 73 ?/.,=+-");
     EXPECT_FALSE(path.endsInside);
     EXPECT_EQ(path.gapAfter, 3);
-    // Every other reading loses a dot's evidence at least.
-    for (const TrellisLetter& l : path.letters) EXPECT_GT(l.margin, 4.5) << l.letter;
+    // Every other reading loses a dot's evidence at least; a letter keyed
+    // hardly ever (punctuation but "/") starts less likely.
+    for (const TrellisLetter& l : path.letters)
+        EXPECT_GT(l.margin, std::isalnum(static_cast<unsigned char>(l.letter)) ? 4.5 : 1.5) << l.letter;
     // Q's last element (slots 10..12) as likely a dot as a dash: Q or Z
     // (whose gap of five after it costs a little).
     SlotEvidence e = evidenceOf(slots, 5);
@@ -288,6 +291,22 @@ TEST(MorseTrellis, ClearSlotsGiveTheirLettersAndWords) {
     EXPECT_TRUE(doubtful.letters[0].letter == 'Q' || doubtful.letters[0].letter == 'Z');
     EXPECT_LT(doubtful.letters[0].margin, 1.5);
     EXPECT_GT(doubtful.letters[1].margin, 4.5);
+}
+
+TEST(MorseTrellis, WhereTheSlotsFitALetterAndPunctuationAlikeTheLetterIsRead) {
+    // Q (--.-) and "-" (-...-) differ only in slot 5: a mark in Q's second
+    // dash, the space between two dots in "-". With the dash's evidence
+    // a little under what the two dots give, the slots lean to "-"; but Q
+    // is keyed far more often.
+    // (After another word: a path's first letter is taken without its prior.)
+    const std::vector<bool> slots = keyedSlots("R QZ3RTW");
+    const size_t q = keyedSlots("R ").size();
+    SlotEvidence e = evidenceOf(slots, 5);
+    e.dot[q + 4] = e.dot[q + 6] = 2;
+    e.dash[q + 6] = 3.5;
+    const TrellisPath path = likeliestLetters(e, true);
+    // (R, at the first slot, may be the end of a longer letter.)
+    EXPECT_EQ(lettersOf(path).substr(1), " QZ3RTW");
 }
 
 TEST(MorseTrellis, LettersCutAtEitherEndAreSaidToBe) {
