@@ -40,12 +40,14 @@ enum class Condition {
     TwoStations,  // a second station pinging 350 Hz above
     NoiseAlone,   // no pings: what is listed is false
     CrashesAlone, // 60 crashes a minute, no pings
+    LateSteady300, // the late receiver's noise with the steady station 300 Hz above on the air
     Count
 };
 
 const char* const names[] = {"clean",      "short",        "noise2",  "noise4",      "noise24",
                              "noise40",    "steady300",    "steady600", "crashes30", "late_receiver",
-                             "fading",     "faster",       "two_stations", "noise_alone", "crashes_alone"};
+                             "fading",     "faster",       "two_stations", "noise_alone", "crashes_alone",
+                             "late_steady300"};
 static_assert(std::size(names) == static_cast<size_t>(Condition::Count));
 
 const std::string wantedText = "QZ3RTW QZ7XK <";
@@ -92,8 +94,13 @@ MeteorSimOptions minuteOf(Condition c, int32_t rate, int32_t speed, uint64_t see
             o.crashesPerMinute = 30;
             break;
         case Condition::LateReceiver:
+        case Condition::LateSteady300:
             o.quietMs = 10000;
             o.pings = 16;
+            if (c == Condition::LateSteady300) {
+                o.qrmSnrDb = 10;
+                o.qrmOffsetHz = 300;
+            }
             break;
         case Condition::Fading:
             o.fadeHz = 3;

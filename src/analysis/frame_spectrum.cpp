@@ -44,6 +44,9 @@ const double quantileOfMean = -std::log(1 - quantile);
 constexpr float farAbove = 6;
 // A bin's level this far over the band's median is a station's, not the noise.
 constexpr float stationRaise = 1.25f;
+// A median bin under this many times the floor (a tenth of what rounding to
+// 8 bits leaves) heard nothing at all.
+constexpr float silenceShare = 10;
 
 // Buckets of an eighth of an octave: a float's exponent and the top three
 // bits of its mantissa, from 2^-20 to 2^44.
@@ -161,6 +164,7 @@ void NoiseFloor::estimate() {
     sorted_ = level_;
     const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(sorted_.size() / 2);
     std::nth_element(sorted_.begin(), middle, sorted_.end());
+    silent_ = *middle < silenceShare * floor_;
     clear_.resize(level_.size());
     for (size_t j = 0; j < level_.size(); ++j) clear_[j] = level_[j] > stationRaise * *middle ? *middle : level_[j];
     ready_ = true;

@@ -54,6 +54,9 @@ public:
     // above that: a station's keying fills its bins' quieter frames, and a
     // ping beside it is measured against the noise, not against the station.
     const std::vector<float>& clearLevel() const { return clear_; }
+    // Most bins hold far less than rounding to 8 bits leaves: the input was
+    // digital silence (a receiver switched off, a sound card not yet fed).
+    bool silent() const { return silent_; }
 
 private:
     void estimate();
@@ -79,5 +82,6 @@ private:
     std::vector<float> clear_;
     std::vector<float> sorted_;
     bool ready_ = false;
+    bool silent_ = false;
     float floor_;  // below the noise of 8-bit samples; keeps digital silence finite
 };

@@ -114,7 +114,7 @@ void PingDetector::catchUp(NoiseFloor& noise, std::vector<PingCandidate>& ended,
     // Each frame's band needs the frame after it.
     while (marked_ < count_ && (all || marked_ + 1 < count_)) {
         markBand(marked_++, noise);
-        const int64_t run = std::max(raisedRun_, loweredRun_);
+        const int64_t run = std::max({raisedRun_, loweredRun_, silentRun_});
         if (run < limits_.step && hugeRun_ < 2 * half_ + 1) continue;
         // The noise changed: what came before is read against the old one.
         const int64_t from = marked_ - run;
@@ -156,6 +156,9 @@ void PingDetector::markBand(int64_t f, const NoiseFloor& noise) {
     // A receiver switched on after silence, or an AGC jumping by tens of dB:
     // no doubt after a few frames.
     hugeRun_ = raisedBand && quieter > hugeLevel ? hugeRun_ + 1 : 0;
+    // After digital silence the band need not be flat (a station on the air
+    // as the receiver came on fills its bins): no doubt after `step` frames.
+    silentRun_ = noise.silent() && quieter > hugeLevel ? silentRun_ + 1 : 0;
     // Digital silence can fall no further: its noise is the estimate's floor.
     const bool lowered = louder < loweredLevel && louder > 0;
     loweredRun_ = lowered ? loweredRun_ + 1 : std::max<int64_t>(0, loweredRun_ - runForgiveness);
@@ -183,7 +186,7 @@ void PingDetector::startAfresh(NoiseFloor& noise, std::vector<PingCandidate>& en
     std::fill(usual_.begin(), usual_.end(), 1.0);
     std::fill(swing_.begin(), swing_.end(), noiseSwing(half_));
     learned_ = 0;
-    raisedRun_ = loweredRun_ = hugeRun_ = 0;
+    raisedRun_ = loweredRun_ = hugeRun_ = silentRun_ = 0;
     disarmed_.clear();
     lastEnd_ = from - 1;
     begun_ = from;
@@ -282,9 +285,8 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
                 continue;
             }
             const bool keepY = std::abs(y.bin - y.home) < std::abs(x.bin - x.home);
-            const int64_t first = std::min(x.c.firstFrame, y.c.firstFrame);
             if (keepY) std::swap(x, y);
-            extendBack(x, first, noise);
+            extendBack(x, y, noise);
             // Its flank opens nothing again while the rise is in the window.
             hushed_.push_back({y.home, t + 2 * half_ + 1});
             open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(b));
@@ -331,7 +333,7 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     // ... unless a new meteor rose there, far over what the tail held and
     // near what the ping held at its loudest: a tail back from a fade comes
     // back weaker.
-    const bool quiet = std::any_of(disarmed_.begin(), disarmed_.end(), [&](const Faded& d) {
+    const bool quiet = bin >= 0 && std::any_of(disarmed_.begin(), disarmed_.end(), [&](const Faded& d) {
         const double now = excess(t, bin, noise);
         return std::abs(d.bin - bin) <= limits_.region &&
                (now <= newPingJump * std::max(d.level, holdLimit(d.bin)) || now < newPingShare * d.loudest);
@@ -468,14 +470,24 @@ void PingDetector::openAt(int64_t t, int32_t bin, const NoiseFloor& noise) {
     follow(open_.back(), t, noise);
 }
 
-void PingDetector::extendBack(Track& k, int64_t first, const NoiseFloor& noise) {
+void PingDetector::extendBack(Track& k, const Track& other, const NoiseFloor& noise) {
+    const int64_t first = other.c.firstFrame;
     if (first >= k.c.firstFrame) return;
-    const int64_t rowsFrom = std::max(first - half_, base_);
+    // The other may have begun before the frames still kept: those rows are
+    // read from its own.
+    const int64_t rowsFrom = std::max(first - half_, std::min(base_, other.c.rowsFrom));
     if (rowsFrom < k.c.rowsFrom) {
         Track earlier;
         earlier.home = k.home;
         earlier.pendingEnergy.assign(static_cast<size_t>(bins_), 0.0);
-        for (int64_t f = rowsFrom; f < k.c.rowsFrom; ++f) addRow(earlier, f, noise);
+        for (int64_t f = rowsFrom; f < k.c.rowsFrom; ++f) {
+            if (f >= base_) {
+                addRow(earlier, f, noise);
+            } else {
+                const float* r = other.c.row(f, bins_);
+                earlier.c.ratios.insert(earlier.c.ratios.end(), r, r + bins_);
+            }
+        }
         k.c.ratios.insert(k.c.ratios.begin(), earlier.c.ratios.begin(), earlier.c.ratios.end());
         k.c.rowsFrom = rowsFrom;
     }

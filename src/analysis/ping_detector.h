@@ -112,8 +112,8 @@ private:
     bool newPingOn(const Track& k, int64_t t) const;
     void openAt(int64_t t, int32_t bin, const NoiseFloor& noise);
     void resume(Track& k, int64_t t, const NoiseFloor& noise);
-    // Takes the ping back to start at `first`.
-    void extendBack(Track& k, int64_t first, const NoiseFloor& noise);
+    // Takes the ping back to where `other` (opened on the same ping) began.
+    void extendBack(Track& k, const Track& other, const NoiseFloor& noise);
     void addRow(Track& k, int64_t t, const NoiseFloor& noise);
     void close(Track& k);
     void report(Track& k, NoiseFloor& noise, std::vector<PingCandidate>& ended);
@@ -180,7 +180,7 @@ private:
     int64_t begun_ = 0;  // the first frame of the noise now measured
     int64_t lastEnd_ = -1;  // the last frame of the last ping that ended
     int32_t lastEndBin_ = 0;
-    int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0;
+    int64_t raisedRun_ = 0, loweredRun_ = 0, hugeRun_ = 0, silentRun_ = 0;
     std::vector<double> scratch_;
     // Every bin's window mean at the frame being evaluated.
     std::vector<double> means_;

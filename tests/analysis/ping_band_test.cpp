@@ -101,23 +101,29 @@ TEST(PingBand, PingsAtOnceOnTwoTonesAreListedEachWithItsOwnTone) {
 }
 
 // A station keying all the time 300 Hz away (inside the band searched) or
-// 600 Hz away (outside it): never listed, and the pings beside it are found
-// once the finder has heard it for a few seconds.
+// 600 Hz away (outside it), heard from the start or from a receiver switched
+// on after seconds of digital silence: never listed, and the pings beside it
+// are found once the finder has heard it for a few seconds.
 TEST(PingBand, SteadyStationIsNoPingAndHidesNoneBesideIt) {
-    for (const double offset : {300.0, 600.0}) {
-        MeteorSimOptions o = band(40, 16, 31);
-        o.qrmSnrDb = 10;
-        o.qrmOffsetHz = offset;
-        std::vector<SimulatedPing> truth;
-        const std::vector<int8_t> samples = simulate(o, &truth);
-        const std::vector<Ping> found = findPings(samples, search);
-        for (const Ping& p : found) {
-            EXPECT_GT(std::abs(p.toneHz - (2000 + offset)), 60) << offset << ": " << ms(p.streamStart) << " " << p.text;
-            EXPECT_EQ(p.text.find("QRM"), std::string::npos) << offset << ": " << p.text;
+    for (const double quietMs : {0.0, 5000.0}) {
+        for (const double offset : {300.0, 600.0}) {
+            MeteorSimOptions o = band(40, 16, 31);
+            o.qrmSnrDb = 10;
+            o.qrmOffsetHz = offset;
+            o.quietMs = quietMs;
+            std::vector<SimulatedPing> truth;
+            const std::vector<int8_t> samples = simulate(o, &truth);
+            const std::vector<Ping> found = findPings(samples, search);
+            const std::string where = std::to_string(static_cast<int>(quietMs)) + " ms quiet, " + std::to_string(static_cast<int>(offset)) + " Hz";
+            for (const Ping& p : found) {
+                EXPECT_GT(std::abs(p.toneHz - (2000 + offset)), 60) << where << ": " << ms(p.streamStart) << " " << p.text;
+                EXPECT_EQ(p.text.find("QRM"), std::string::npos) << where << ": " << p.text;
+            }
+            const auto heard = static_cast<int64_t>((quietMs / 1000 + 8) * 22050);
+            const auto later =
+                std::count_if(truth.begin(), truth.end(), [&](const SimulatedPing& t) { return t.start >= heard; });
+            EXPECT_GE(countFound(found, truth, heard), later - 1) << where;
         }
-        const int64_t heard = 8 * 22050;
-        const auto later = std::count_if(truth.begin(), truth.end(), [&](const SimulatedPing& t) { return t.start >= heard; });
-        EXPECT_GE(countFound(found, truth, heard), later - 1) << offset;
     }
 }
 
