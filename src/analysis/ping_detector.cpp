@@ -334,9 +334,9 @@ void PingDetector::evaluate(int64_t t, NoiseFloor& noise, std::vector<PingCandid
     // near what the ping held at its loudest: a tail back from a fade comes
     // back weaker.
     const bool quiet = bin >= 0 && std::any_of(disarmed_.begin(), disarmed_.end(), [&](const Faded& d) {
+        if (std::abs(d.bin - bin) > limits_.region) return false;
         const double now = excess(t, bin, noise);
-        return std::abs(d.bin - bin) <= limits_.region &&
-               (now <= newPingJump * std::max(d.level, holdLimit(d.bin)) || now < newPingShare * d.loudest);
+        return now <= newPingJump * std::max(d.level, holdLimit(d.bin)) || now < newPingShare * d.loudest;
     });
     if (bin >= 0 && !quiet) {
         const auto back = std::find_if(waiting_.begin(), waiting_.end(), [&](const Track& k) {
