@@ -102,18 +102,32 @@ CombValue ownComb(const PingSignal& s, double dot) { return combAt(edgesFor(s, d
 // Edges on a grid are also on the grids of a half, a third, ... of its dot;
 // seen each through its own window, the keying's own dot keeps them best
 // (its multiples not at all: every element and gap but the word gap is an
-// odd number of dots).
-CombValue wholeDot(const PingSignal& s, const CombValue& peak) {
+// odd number of dots). A short window also lets through what a longer one
+// smooths away (a neighbour's beat), so a slower keying can make a comb at
+// a multiple of its speed far stronger than its own: the edges the faster
+// comb was made of tell, kept on the slower grid as well as on the faster
+// one, where a keying truly that fast spreads them over all its slots. Only
+// a grid nearer the speed started from (`startDot`) is taken so: most
+// stations key at Decode Speed.
+constexpr double keptOnSlowerGrid = 0.6;
+
+CombValue wholeDot(const PingSignal& s, const CombValue& peak, double startDot) {
     const double longest = dotSamples(s.sampleRate, slowestPingSpeed) * edgeRoom;
-    std::vector<CombValue> multiples;
-    double best = 0;
-    for (int times = 1; times == 1 || peak.dot * times <= longest; ++times) {
+    const Edges fine = edgesFor(s, peak.dot);
+    std::vector<CombValue> multiples{combAt(fine, peak.dot)};
+    const double fineZ = multiples.front().z;
+    std::vector<bool> kept{true};
+    double best = fineZ;
+    for (int times = 2; peak.dot * times <= longest; ++times) {
         multiples.push_back(ownComb(s, peak.dot * times));
+        kept.push_back(fineZ > 0 && combAt(fine, peak.dot * times).z >= keptOnSlowerGrid * fineZ);
         best = std::max(best, multiples.back().z);
     }
+    const auto offStart = [&](const CombValue& c) { return std::abs(std::log(c.dot / startDot)); };
     CombValue chosen = multiples.front();
-    for (const CombValue& c : multiples) {
-        if (c.z >= 0.6 * best) chosen = c;
+    for (size_t i = 0; i < multiples.size(); ++i) {
+        const bool nearer = kept[i] && offStart(multiples[i]) < offStart(chosen);
+        if (multiples[i].z >= 0.6 * best || nearer) chosen = multiples[i];
     }
     return chosen;
 }
@@ -320,6 +334,7 @@ double DotGrid::edgeFrom(double at) const {
 DotGrid measureDotGrid(const PingSignal& s, int32_t startSpeed) {
     const int32_t rate = s.sampleRate;
     const double start = std::clamp<double>(startSpeed, slowestPingSpeed, fastestPingSpeed);
+    const double startDot = dotSamples(rate, start);
     const auto strongest = [](const std::vector<CombValue>& v) {
         return std::max_element(v.begin(), v.end(), [](const CombValue& a, const CombValue& b) { return a.z < b.z; });
     };
@@ -327,9 +342,9 @@ DotGrid measureDotGrid(const PingSignal& s, int32_t startSpeed) {
     const double fast = std::min<double>(start * 1.5, fastestPingSpeed);
     const double slow = std::max<double>(start / 1.5, slowestPingSpeed);
     const std::vector<CombValue> near = combPeaks(s, dotSamples(rate, fast), dotSamples(rate, slow));
-    CombValue central{dotSamples(rate, start), 0, 0};
+    CombValue central{startDot, 0, 0};
     if (const auto best = strongest(near); best != near.end()) central = *best;
-    if (central.z >= clearStrength) return gridOf(refine(s, wholeDot(s, central)), true);
+    if (central.z >= clearStrength) return gridOf(refine(s, wholeDot(s, central, startDot)), true);
     // Then the whole range, an octave at a time, each seen through a window
     // fitting its fastest dots; another speed must keep the edges clearly
     // better.
@@ -340,12 +355,12 @@ DotGrid measureDotGrid(const PingSignal& s, int32_t startSpeed) {
         peaks.insert(peaks.end(), band.begin(), band.end());
     }
     if (const auto best = strongest(peaks); best != peaks.end() && best->z > 1.3 * central.z) {
-        const CombValue whole = wholeDot(s, *best);
+        const CombValue whole = wholeDot(s, *best, startDot);
         if (whole.z >= measurableStrength) return gridOf(refine(s, whole), true);
     }
-    if (central.z >= nearStrength) return gridOf(refine(s, wholeDot(s, central)), true);
+    if (central.z >= nearStrength) return gridOf(refine(s, wholeDot(s, central, startDot)), true);
     // Too weak to tell: the speed asked for, the grid placed as it fits best.
-    const CombValue at = refine(s, {dotSamples(rate, start), 0, 0});
+    const CombValue at = refine(s, {startDot, 0, 0});
     return gridOf({at.dot, at.origin, central.z}, false);
 }
 

@@ -321,3 +321,36 @@ TEST(MorseTrellis, LettersCutAtEitherEndAreSaidToBe) {
     EXPECT_TRUE(path.endsInside || path.gapAfter < 3);
     EXPECT_TRUE(likeliestLetters({}).letters.empty());
 }
+
+// Weak pings at Decode Speed beside a steady station: a short window lets
+// its beat through, and the keying's comb at two or three times its speed
+// can stand far over its own; read at such a speed, the ping gives only
+// noise letters.
+TEST(PingDecoder, WeakPingsBesideASteadyStationAreNotReadAtAMultipleOfTheirSpeed) {
+    std::string wrong;
+    int read = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        MeteorSimOptions o;
+        o.text = "QZ7XK QZ3RTW 27 27 <";
+        o.seconds = 6;
+        o.pings = 3;
+        o.snrMin = 4;
+        o.snrMax = 7;
+        o.decayMinMs = 40;
+        o.decayMaxMs = 300;
+        o.qrmSnrDb = 10;
+        o.qrmOffsetHz = 300;
+        o.seed = seed;
+        std::vector<SimulatedPing> truth;
+        const std::vector<int8_t> samples = simulate(o, &truth);
+        for (const SimulatedPing& t : truth) {
+            const PingCopy c =
+                decodePing(samples, t.start - o.rate / 20, t.end + o.rate / 10, o.rate, t.toneHz, o.speed);
+            ++read;
+            if (c.speed > 1.3 * o.speed)
+                wrong += std::to_string(seed) + ": " + std::to_string(c.speed) + " \"" + c.text + "\"\n";
+        }
+    }
+    EXPECT_EQ(read, 36);
+    EXPECT_EQ(wrong, "");
+}
